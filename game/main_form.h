@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+
+#include "form.h"
+
+class TDXDraw;
+class TDXImageList;
+class TDXSound;
+class TDXInput;
+class TDXWaveList;
+class TDXSpriteEngine;
+class TDXTimer;
+
+// The program's one window: it hosts the display, the pictures, sound, input, the
+// scene and the frame clock, and routes their events to its four handlers. Every
+// setting comes from its stored description (main_form_description.cpp).
+class TMainForm : public TForm {
+public:
+  const char* ClassName() const override { return "TMainForm"; }
+
+  // The components, in loading order. Owned by the form as their owner.
+  TDXDraw* DXDraw = nullptr;
+  TDXImageList* DXImageList = nullptr;
+  TDXSound* DXSound = nullptr;
+  TDXInput* DXInput = nullptr;
+  TDXWaveList* DXWaveList = nullptr;
+  TDXSpriteEngine* DXSpriteEngine = nullptr;
+  TDXTimer* DXTimer = nullptr;
+
+  // Stops the frame clock when the display stops.
+  void DXDrawFinalize(TObject* Sender);
+  // Esc closes the window; every other key is left alone.
+  void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  // One frame: input, move, clear, draw, sweep, status overlay, present.
+  void DXTimerTimer(TObject* Sender, int32_t LagCount);
+  // Builds the scene once the display has started.
+  void DXDrawInitialize(TObject* Sender);
+
+protected:
+  void ReadState() override;
+};
+
+// The one main window, set as soon as it is allocated.
+extern TMainForm* MainForm;

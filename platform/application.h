@@ -1,0 +1,85 @@
+#pragma once
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+
+class TForm;
+
+// The application object: the message loop with idle processing, the title, the
+// forms, termination and the error box.
+class TApplication {
+public:
+  explicit TApplication(TBackend& backend);
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  void Initialize() {}
+  std::string Title;
+
+  // Allocates a form, stores it in ref at once, then loads it. The first form made
+  // becomes the main form. An error while loading leaves the form destroyed and ref
+  // null, and is raised.
+  template <class F> void CreateForm(F*& ref) {
+    auto form = std::make_unique<F>();
+    ref = form.get();
+    if (!mainForm_) mainForm_ = form.get();
+    forms_.push_back(std::move(form));
+    try {
+      ref->Load();
+    } catch (...) {
+      DiscardForm(ref);
+      ref = nullptr;
+      throw;
+    }
+  }
+
+  // Shows the main form and runs the message loop until the application terminates.
+  void Run();
+  // Shows the main form (its first show starts its displays); errors go to the box.
+  void ShowMainForm();
+  // Handles one queued message; false when the queue is empty.
+  bool HandleMessage();
+  // One call of the idle handler, errors going to the box; returns its done flag
+  // (true when no idle handler is installed).
+  bool Idle();
+
+  // Asks the message loop to end: posts the quit message once.
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  bool TerminateRequested() const { return terminateRequested_; }
+
+  TForm* MainForm() const { return mainForm_; }
+
+  // The idle handler: called whenever the message queue is empty; setting done to
+  // false makes the loop call it again without waiting for a message.
+  using TIdleEvent = std::function<void(bool& done)>;
+  TIdleEvent OnIdle;
+
+  // Shows the error's message in a modal box captioned with the title; a full stop
+  // is added when the message's last character sorts after '.'.
+  void ShowException(const std::exception& e);
+  static std::string ErrorBoxText(const std::string& message);
+
+  // Tears down and frees every form, the last created first.
+  void DestroyForms();
+
+  TBackend& Backend() { return backend_; }
+
+private:
+  void Dispatch(const TBackendEvent& event);
+  void DiscardForm(TForm* form);
+
+  TBackend& backend_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+  bool terminateRequested_ = false;
+};
+
+// The one application object, set while it exists.
+extern TApplication* Application;

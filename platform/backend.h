@@ -1,0 +1,79 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "types.h"
+
+class TDirectDrawSurface;
+
+// A message from the window system to the application.
+struct TBackendEvent {
+  enum class Kind {
+    KeyDown,      // Key holds the virtual-key code, Shift the modifiers
+    KeyUp,
+    CloseRequest, // the window manager asks the window to close
+    Activate,     // the main window got the input focus
+    Deactivate,   // the main window lost the input focus
+    Quit,         // posted by PostQuit: the message loop ends when it takes it
+  };
+  Kind kind = Kind::KeyDown;
+  uint16_t key = 0;
+  TShiftState shift = 0;
+};
+
+struct TVideoMode {
+  int Width = 0;
+  int Height = 0;
+  int BitCount = 0;
+  bool operator==(const TVideoMode&) const = default;
+};
+
+// The state of a joystick: axes from -1000 (left, up) to 1000 (right, down) after the
+// device's own centring, 32 buttons as bits.
+struct TJoystickState {
+  int32_t X = 0;
+  int32_t Y = 0;
+  int32_t Z = 0;
+  uint32_t Buttons = 0;
+};
+
+// What the application, the display, the timer and the input need from the machine.
+// Two implementations: a real window through SDL, and an offscreen one for tests and
+// tools that has no window at all and is driven by its caller.
+class TBackend {
+public:
+  virtual ~TBackend() = default;
+
+  // The main window. CreateMainWindow raises an Exception with the reason when no
+  // window can be made.
+  virtual void CreateMainWindow(const std::string& caption, int clientWidth, int clientHeight) = 0;
+  virtual void ShowMainWindow() = 0;
+  virtual void DestroyMainWindow() = 0;
+  virtual void SetCursorVisible(bool visible) = 0;
+  virtual bool HasFocus() = 0;
+
+  // Messages. WaitEvent blocks until one arrives.
+  virtual bool PollEvent(TBackendEvent& event) = 0;
+  virtual void WaitEvent(TBackendEvent& event) = 0;
+  virtual void PostQuit() = 0;
+
+  // The screen: the modes it offers, switching to one (false when refused), going
+  // back to the mode it had, and showing a finished frame.
+  virtual std::vector<TVideoMode> DisplayModes() = 0;
+  virtual bool SetDisplayMode(const TVideoMode& mode) = 0;
+  virtual void RestoreDisplayMode() = 0;
+  virtual void PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) = 0;
+
+  // Input: the keys that are down now, indexed by virtual-key code, and joystick id.
+  virtual void ReadKeyboard(std::array<bool, 256>& down) = 0;
+  virtual bool ReadJoystick(int id, TJoystickState& state) = 0;
+
+  // The millisecond clock (wraps around at 2^32).
+  virtual uint32_t Milliseconds() = 0;
+
+  // A modal error box (the text also goes to standard error). Returns when closed;
+  // where no box can be shown it returns at once.
+  virtual void ShowErrorBox(const std::string& caption, const std::string& text) = 0;
+};

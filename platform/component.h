@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "object.h"
+
+enum class TOperation { opInsert, opRemove };
+
+// A component: an object with an owner and a name that owns the components created
+// with it as owner. Destroying a component destroys the components it owns, the last
+// created first. When a component leaves its owner, the owner and every other
+// component of that owner receive Notification(component, opRemove), so that links
+// to it can be dropped.
+class TComponent : public TObject {
+public:
+  explicit TComponent(TComponent* owner);
+  ~TComponent() override;
+  const char* ClassName() const override { return "TComponent"; }
+
+  TComponent* Owner() const { return owner_; }
+  const std::string& Name() const { return name_; }
+  void SetName(const std::string& name) { name_ = name; }
+
+  int ComponentCount() const { return static_cast<int>(components_.size()); }
+  TComponent* Components(int index) const { return components_.at(static_cast<size_t>(index)); }
+
+  // Destroys every owned component, the last created first.
+  void DestroyComponents();
+
+  // The end-of-loading notification, given once the owner's settings have been
+  // applied to every component.
+  virtual void Loaded() {}
+
+  // Told about components inserted into or removed from this component's owner.
+  virtual void Notification(TComponent* component, TOperation operation);
+
+  // True while the destructor chain of this component runs.
+  bool Destroying() const { return destroying_; }
+
+private:
+  void InsertComponent(TComponent* component);
+  void RemoveComponent(TComponent* component);
+
+  TComponent* owner_ = nullptr;
+  std::string name_;
+  std::vector<TComponent*> components_;
+  bool destroying_ = false;
+};

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "object.h"
+
+class TDirectDrawSurface;
+
+// The device object of a display: every surface is made on one, shares its pixel
+// format, and is lost with it (as happens when the user switches away from a
+// full-screen program). Video memory is a budget: a surface that does not fit falls
+// back to system memory; one that fits neither cannot be made.
+class TDirectDraw : public TObject {
+public:
+  static constexpr int64_t kUnlimited = INT64_MAX;
+
+  explicit TDirectDraw(int bitCount = 16, int64_t videoMemoryBytes = kUnlimited,
+                       int64_t systemMemoryBytes = kUnlimited);
+  ~TDirectDraw() override;
+  const char* ClassName() const override { return "TDirectDraw"; }
+
+  int BitCount() const { return bitCount_; }
+
+  // While false, lost surfaces cannot be brought back (the device is still away).
+  bool Restorable = true;
+
+  // Marks every surface made on this object as lost: locks, copies and fills fail
+  // until each surface is restored (or freed and made again).
+  void LoseSurfaces();
+
+  int SurfaceCount() const { return static_cast<int>(surfaces_.size()); }
+  int64_t VideoMemoryUsed() const { return videoUsed_; }
+  int64_t SystemMemoryUsed() const { return systemUsed_; }
+
+private:
+  friend class TDirectDrawSurface;
+  // Reserves bytes in video memory (or system memory when asked or when video memory
+  // is full). Returns false when neither can hold them; inSystemMemory tells where.
+  bool Reserve(int64_t bytes, bool& inSystemMemory);
+  void Release(int64_t bytes, bool inSystemMemory);
+
+  int bitCount_;
+  int64_t videoLimit_;
+  int64_t systemLimit_;
+  int64_t videoUsed_ = 0;
+  int64_t systemUsed_ = 0;
+  std::vector<TDirectDrawSurface*> surfaces_;
+};

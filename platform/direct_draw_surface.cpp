@@ -1,0 +1,243 @@
+#include "direct_draw_surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "direct_draw.h"
+#include "direct_draw_surface_canvas.h"
+#include "exceptions.h"
+#include "graphic.h"
+#include "pixel_format.h"
+
+namespace {
+
+// Largest side of a surface; anything bigger is refused like a surface that does not
+// fit in memory.
+constexpr int32_t kMaxSide = 16384;
+
+uint32_t ReadPixel(const uint8_t* p, int bitCount) {
+  switch (bitCount) {
+  case 8:
+    return p[0];
+  case 16:
+    return static_cast<uint32_t>(p[0] | (p[1] << 8));
+  case 24:
+    return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+  case 32:
+    return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) |
+           (static_cast<uint32_t>(p[3]) << 24);
+  default:
+    return 0;
+  }
+}
+
+void WritePixel(uint8_t* p, int bitCount, uint32_t v) {
+  const int bytes = bitCount / 8;
+  for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Copies one row of 16-bit pixels, leaving out those equal to key. Written as a
+// compare-and-select over whole vectors so that a row costs about what memcpy does.
+void CopyRowKeyed16(uint16_t* dst, const uint16_t* src, int32_t n, uint16_t key) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i k = _mm_set1_epi16(static_cast<short>(key));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i isKey = _mm_cmpeq_epi16(s, k);
+    const __m128i out = _mm_or_si128(_mm_and_si128(isKey, d), _mm_andnot_si128(isKey, s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+  }
+#endif
+  for (; i < n; ++i)
+    if (src[i] != key) dst[i] = src[i];
+}
+
+} // namespace
+
+TDirectDrawSurface::TDirectDrawSurface(TDirectDraw* dd) : dd_(dd) {
+  if (dd_) {
+    bitCount_ = dd_->BitCount();
+    dd_->surfaces_.push_back(this);
+  }
+}
+
+TDirectDrawSurface::~TDirectDrawSurface() {
+  canvas_.reset();
+  Free();
+  if (dd_) {
+    auto& list = dd_->surfaces_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+}
+
+void TDirectDrawSurface::Free() {
+  if (reserved_ && dd_) dd_->Release(reserved_, reservedInSystem_);
+  reserved_ = 0;
+  std::vector<uint8_t>().swap(pixels_);
+  width_ = height_ = pitch_ = 0;
+  locked_ = false;
+  dcHeld_ = false;
+}
+
+bool TDirectDrawSurface::SetSize(int32_t w, int32_t h) {
+  Free();
+  lost_ = false;
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || !dd_) return false;
+  const int32_t pitch = ((w * (bitCount_ / 8)) + 3) & ~3;
+  const int64_t bytes = static_cast<int64_t>(pitch) * h;
+  bool inSystem = InSystemMemory;
+  if (!dd_->Reserve(bytes, inSystem)) return false;
+  InSystemMemory = inSystem;
+  reserved_ = bytes;
+  reservedInSystem_ = inSystem;
+  pixels_.assign(static_cast<size_t>(bytes), 0);
+  width_ = w;
+  height_ = h;
+  pitch_ = pitch;
+  return true;
+}
+
+bool TDirectDrawSurface::Restore() {
+  if (!Exists() || !dd_) return false;
+  if (lost_ && !dd_->Restorable) return false;
+  if (lost_) {
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    lost_ = false;
+  }
+  return true;
+}
+
+void TDirectDrawSurface::FillSurface(uint32_t rawValue) {
+  if (!Exists() || lost_ || locked_) return;
+  if (bitCount_ == 16) {
+    const uint16_t v = static_cast<uint16_t>(rawValue);
+    if ((v & 0xFF) == (v >> 8)) {
+      std::memset(pixels_.data(), v & 0xFF, pixels_.size());
+      return;
+    }
+    for (int32_t y = 0; y < height_; ++y) {
+      auto* row = reinterpret_cast<uint16_t*>(pixels_.data() + static_cast<size_t>(y) * pitch_);
+      std::fill(row, row + width_, v);
+    }
+    return;
+  }
+  const int bpp = bitCount_ / 8;
+  for (int32_t y = 0; y < height_; ++y)
+    for (int32_t x = 0; x < width_; ++x)
+      WritePixel(pixels_.data() + static_cast<size_t>(y) * pitch_ + x * bpp, bitCount_, rawValue);
+}
+
+bool TDirectDrawSurface::Lock(const TRect* rect, TSurfaceLock& out) {
+  if (!Exists() || lost_ || locked_ || dcHeld_) return false;
+  TRect r = rect ? *rect : ClientRect();
+  if (r.Left < 0 || r.Top < 0 || r.Right > width_ || r.Bottom > height_ || r.Left > r.Right ||
+      r.Top > r.Bottom)
+    return false;
+  out.Bits = pixels_.data() + static_cast<size_t>(r.Top) * pitch_ +
+             static_cast<size_t>(r.Left) * (bitCount_ / 8);
+  out.Pitch = pitch_;
+  out.BitCount = bitCount_;
+  out.ColorKey = colorKey_;
+  locked_ = true;
+  return true;
+}
+
+void TDirectDrawSurface::Unlock() { locked_ = false; }
+
+uint32_t TDirectDrawSurface::NativeColor(uint32_t color) {
+  if (!Exists()) return 0;
+  const uint32_t rgb = ColorToRGB(color);
+  const uint32_t converted = RGBToNative(bitCount_, static_cast<uint8_t>(rgb),
+                                         static_cast<uint8_t>(rgb >> 8),
+                                         static_cast<uint8_t>(rgb >> 16));
+  // Draw the colour at (0, 0) through the picture conversion, read it back and put
+  // the old pixel back, so the key is exactly what a picture of that colour becomes.
+  TSurfaceLock lock;
+  if (!Lock(nullptr, lock)) return converted;
+  const uint32_t saved = ReadPixel(lock.Bits, bitCount_);
+  WritePixel(lock.Bits, bitCount_, converted);
+  const uint32_t value = ReadPixel(lock.Bits, bitCount_);
+  WritePixel(lock.Bits, bitCount_, saved);
+  Unlock();
+  return value;
+}
+
+void TDirectDrawSurface::CopyPicture(TGraphic& graphic, const TRect& source) {
+  if (!SetSize(source.Width(), source.Height()))
+    throw EDirectDrawSurfaceError(Format("%s cannot be made", {"Surface"}));
+  TPixelTarget target;
+  target.Bits = pixels_.data();
+  target.Pitch = pitch_;
+  target.Width = width_;
+  target.Height = height_;
+  target.BitCount = bitCount_;
+  graphic.DrawTo(target, source);
+}
+
+void TDirectDrawSurface::BlitFrom(int32_t x, int32_t y, const TRect& sourceRect,
+                                  const TDirectDrawSurface* source, bool transparent) {
+  if (!source || x > width_ || y > height_) return;
+  if (!Exists() || !source->Exists() || lost_ || source->lost_ || locked_ || source->locked_)
+    return;
+  if (source->bitCount_ != bitCount_) return;
+
+  TRect src = sourceRect;
+  TRect dst = Bounds(x, y, src.Width(), src.Height());
+  // Left and top against the destination, then against the source; right and bottom
+  // likewise. Each cut is applied to both rectangles so they keep the same size.
+  if (dst.Left < 0) { src.Left -= dst.Left; dst.Left = 0; }
+  if (dst.Top < 0) { src.Top -= dst.Top; dst.Top = 0; }
+  if (src.Left < 0) { dst.Left -= src.Left; src.Left = 0; }
+  if (src.Top < 0) { dst.Top -= src.Top; src.Top = 0; }
+  if (dst.Right > width_) { src.Right -= dst.Right - width_; dst.Right = width_; }
+  if (dst.Bottom > height_) { src.Bottom -= dst.Bottom - height_; dst.Bottom = height_; }
+  if (src.Right > source->width_) { dst.Right -= src.Right - source->width_; src.Right = source->width_; }
+  if (src.Bottom > source->height_) { dst.Bottom -= src.Bottom - source->height_; src.Bottom = source->height_; }
+  if (src.Left >= src.Right || src.Top >= src.Bottom || dst.Left >= dst.Right ||
+      dst.Top >= dst.Bottom)
+    return;
+
+  const int32_t w = dst.Right - dst.Left;
+  const int32_t h = dst.Bottom - dst.Top;
+  const int bpp = bitCount_ / 8;
+  const uint8_t* s = source->pixels_.data() + static_cast<size_t>(src.Top) * source->pitch_ +
+                     static_cast<size_t>(src.Left) * bpp;
+  uint8_t* d = pixels_.data() + static_cast<size_t>(dst.Top) * pitch_ +
+               static_cast<size_t>(dst.Left) * bpp;
+  if (!transparent) {
+    for (int32_t row = 0; row < h; ++row, s += source->pitch_, d += pitch_)
+      std::memcpy(d, s, static_cast<size_t>(w) * bpp);
+    return;
+  }
+  if (bitCount_ == 16) {
+    const uint16_t key = static_cast<uint16_t>(source->colorKey_);
+    for (int32_t row = 0; row < h; ++row, s += source->pitch_, d += pitch_)
+      CopyRowKeyed16(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), w, key);
+    return;
+  }
+  const uint32_t key = source->colorKey_;
+  for (int32_t row = 0; row < h; ++row, s += source->pitch_, d += pitch_)
+    for (int32_t col = 0; col < w; ++col) {
+      const uint32_t v = ReadPixel(s + col * bpp, bitCount_);
+      if (v != key) WritePixel(d + col * bpp, bitCount_, v);
+    }
+}
+
+TDirectDrawSurfaceCanvas& TDirectDrawSurface::TextCanvas() {
+  if (!canvas_) canvas_ = std::make_unique<TDirectDrawSurfaceCanvas>(*this);
+  return *canvas_;
+}
+
+bool TDirectDrawSurface::AcquireDC() {
+  if (!Exists() || lost_ || locked_ || dcHeld_) return false;
+  dcHeld_ = true;
+  return true;
+}
+
+void TDirectDrawSurface::ReleaseDC() { dcHeld_ = false; }

@@ -1,0 +1,112 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "object.h"
+#include "types.h"
+
+class TDirectDraw;
+class TGraphic;
+class TDirectDrawSurfaceCanvas;
+
+// What a successful lock hands out. Bits points at the first pixel of the locked
+// rectangle and stays valid until Unlock.
+struct TSurfaceLock {
+  uint8_t* Bits = nullptr;
+  int32_t Pitch = 0;
+  int BitCount = 0;
+  uint32_t ColorKey = 0; // low value of the source colour key, in the surface's format
+};
+
+// An off-screen surface in the pixel format of its device object (16 bits per pixel,
+// RGB565, on the display). Pixel rows run top to bottom.
+class TDirectDrawSurface : public TObject {
+public:
+  // The surface exists only once it is given a size. dd must outlive the surface.
+  explicit TDirectDrawSurface(TDirectDraw* dd);
+  ~TDirectDrawSurface() override;
+  const char* ClassName() const override { return "TDirectDrawSurface"; }
+
+  // Asks for system memory when set before the surface is made; set by the surface
+  // itself when video memory was full and it fell back to system memory.
+  bool InSystemMemory = false;
+
+  // Makes (or remakes) the surface at w x h; its pixels start as 0. Returns false
+  // when no surface of that size can be made (empty size or no memory left).
+  bool SetSize(int32_t w, int32_t h);
+  void Free();
+
+  bool Exists() const { return !pixels_.empty(); }
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  int BitCount() const { return bitCount_; }
+  int32_t Pitch() const { return pitch_; }
+  TRect ClientRect() const { return TRect{0, 0, width_, height_}; }
+  TDirectDraw* DirectDraw() const { return dd_; }
+
+  bool IsLost() const { return lost_; }
+  void MarkLost() { lost_ = true; }
+  // Brings a lost surface back; its pixels are undefined afterwards (cleared to 0
+  // here). Returns whether the surface is usable.
+  bool Restore();
+
+  // Sets every pixel to the raw value. Does nothing on a lost or missing surface.
+  void FillSurface(uint32_t rawValue);
+
+  // Locks rect (the whole surface for nullptr). Fails when the surface does not
+  // exist, is lost, is already locked, or the rectangle is not inside it.
+  bool Lock(const TRect* rect, TSurfaceLock& out);
+  void Unlock();
+  bool Locked() const { return locked_; }
+
+  void SetSourceKey(uint32_t value) { colorKey_ = value; }
+  uint32_t SourceKey() const { return colorKey_; }
+
+  // The raw value this surface stores for the colour: the colour is drawn through
+  // the same conversion that copies pictures onto surfaces and read back, so keys
+  // and picture pixels always agree. 0 when the surface does not exist.
+  uint32_t NativeColor(uint32_t color);
+
+  // Remakes the surface at source's size and copies that part of the graphic to
+  // (0, 0). Raises EDirectDrawSurfaceError "Surface cannot be made" when no surface
+  // of that size can be made.
+  void CopyPicture(TGraphic& graphic, const TRect& source);
+
+  // Copies sourceRect of source to (x, y), clipped against both surfaces. With
+  // transparent, source pixels equal to the source's colour key are left out. Does
+  // nothing on lost or missing surfaces. Copies only between surfaces of the same
+  // bit count.
+  void BlitFrom(int32_t x, int32_t y, const TRect& sourceRect, const TDirectDrawSurface* source,
+                bool transparent);
+
+  // The text canvas over this surface, made on first use and kept for the surface's
+  // life.
+  TDirectDrawSurfaceCanvas& TextCanvas();
+
+  // The drawing context that text output needs. Fails on a lost, locked or missing
+  // surface. Every successful AcquireDC is matched by ReleaseDC.
+  bool AcquireDC();
+  void ReleaseDC();
+  bool DCAcquired() const { return dcHeld_; }
+
+  // Raw pixel memory (top row first); for the platform's own drawing code.
+  uint8_t* Pixels() { return pixels_.data(); }
+  const uint8_t* Pixels() const { return pixels_.data(); }
+
+private:
+  friend class TDirectDraw;
+  TDirectDraw* dd_;
+  std::vector<uint8_t> pixels_;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  int32_t pitch_ = 0;
+  int bitCount_ = 16;
+  int64_t reserved_ = 0;
+  bool reservedInSystem_ = false;
+  bool lost_ = false;
+  bool locked_ = false;
+  bool dcHeld_ = false;
+  uint32_t colorKey_ = 0;
+  std::unique_ptr<TDirectDrawSurfaceCanvas> canvas_;
+};

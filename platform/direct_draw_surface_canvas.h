@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "types.h"
+
+class TDirectDrawSurface;
+
+enum TBrushStyle { bsSolid, bsClear };
+
+struct TBrush {
+  TBrushStyle Style = bsSolid;
+  TColor Color = clWhite;
+};
+
+struct TFont {
+  std::string Name = "MS Sans Serif";
+  TColor Color = clWindowText;
+  int Size = 8; // points; at 96 pixels per inch one point is 4/3 pixels
+};
+
+// Text output onto a surface. The surface's drawing context is taken on the first
+// TextOut after a release and handed back by ReleaseCanvas. Rasterised glyphs are
+// cached per size, so repeated text costs only the copying of glyph pixels.
+class TDirectDrawSurfaceCanvas {
+public:
+  explicit TDirectDrawSurfaceCanvas(TDirectDrawSurface& surface);
+  ~TDirectDrawSurfaceCanvas();
+
+  TBrush Brush;
+  TFont Font;
+
+  // Draws text with its top-left corner at (x, y). Raises EInvalidOperation
+  // "Canvas does not allow drawing" when the surface refuses its drawing context, and
+  // EInvalidOperation with the reason when no font can be found.
+  void TextOut(int32_t x, int32_t y, const std::string& text);
+  // Width in pixels of text in the current font.
+  int32_t TextWidth(const std::string& text);
+  void Release();
+
+private:
+  TDirectDrawSurface& surface_;
+  bool holding_ = false;
+};

@@ -1,0 +1,66 @@
+#include "dx_timer.h"
+
+#include <algorithm>
+
+#include "application.h"
+
+TDXTimer::TDXTimer(TComponent* owner) : TComponent(owner) {}
+
+TDXTimer::~TDXTimer() { Stop(); }
+
+uint32_t TDXTimer::Now() {
+  if (Clock) return Clock();
+  return Application ? Application->Backend().Milliseconds() : 0;
+}
+
+void TDXTimer::SetEnabled(bool value) {
+  enabled_ = value;
+  if (!loaded_) return;
+  if (enabled_)
+    Start();
+  else
+    Stop();
+}
+
+void TDXTimer::Loaded() {
+  loaded_ = true;
+  if (enabled_) Start();
+}
+
+void TDXTimer::Start() {
+  if (running_ || !Application) return;
+  running_ = true;
+  lastTick_ = windowStart_ = Now();
+  ticksInWindow_ = 0;
+  Application->OnIdle = [this](bool& done) { DoIdle(done); };
+}
+
+void TDXTimer::Stop() {
+  if (!running_) return;
+  running_ = false;
+  if (Application) Application->OnIdle = nullptr;
+}
+
+void TDXTimer::DoIdle(bool& done) {
+  done = false;
+  const uint32_t now = Now();
+  const uint32_t elapsed = now - lastTick_; // modulo 2^32
+  if (elapsed < Interval) return;
+  lastTick_ = now;
+  uint32_t lag = elapsed / std::max<uint32_t>(Interval, 1);
+  if (lag < 1) lag = 1;
+
+  ++ticksInWindow_;
+  const int64_t span = std::max<int64_t>(static_cast<int32_t>(now - windowStart_), 1);
+  if (span >= 1000) {
+    // ticks * 1000 / span, rounded to the nearest integer, halves to the even one.
+    const int64_t num = ticksInWindow_ * 1000;
+    int64_t q = num / span;
+    const int64_t r2 = (num % span) * 2;
+    if (r2 > span || (r2 == span && (q & 1))) ++q;
+    framesPerSecond_ = static_cast<int32_t>(q);
+    ticksInWindow_ = 0;
+    windowStart_ = now;
+  }
+  if (OnTimer) OnTimer(this, static_cast<int32_t>(lag));
+}

@@ -1,0 +1,232 @@
+#include "dxdraw.h"
+
+#include <algorithm>
+
+#include "application.h"
+#include "direct_draw.h"
+#include "direct_draw_surface.h"
+#include "exceptions.h"
+#include "form.h"
+
+TCustomDXDraw::TCustomDXDraw(TComponent* owner) : TComponent(owner) {}
+
+TCustomDXDraw::~TCustomDXDraw() {
+  try {
+    Finalize();
+  } catch (...) {
+    // A failing finalisation handler cannot stop the display from going away.
+  }
+  Notify(dnDestroying);
+  listeners_.clear();
+}
+
+TForm* TCustomDXDraw::ParentForm() const { return dynamic_cast<TForm*>(Owner()); }
+
+void TCustomDXDraw::SetCursor(int cursor) {
+  cursor_ = cursor;
+  if (Application) Application->Backend().SetCursorVisible(cursor != -1);
+}
+
+void TCustomDXDraw::Loaded() { Notify(dnSurfaceSized); }
+
+void TCustomDXDraw::Notify(TDXDrawNotifyType kind) {
+  // Newest listener first. A handler may register or withdraw listeners; those that
+  // are gone by the time their turn comes are skipped.
+  const std::vector<Listener> snapshot = listeners_;
+  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+    const bool stillThere = std::any_of(listeners_.begin(), listeners_.end(),
+                                        [&](const Listener& l) { return l.component == it->component; });
+    if (stillThere) it->handler(this, kind);
+  }
+}
+
+void TCustomDXDraw::AddListener(TDXDrawNotifyEvent handler, TComponent* component) {
+  RemoveListener(component);
+  listeners_.push_back(Listener{component, handler});
+  handler(this, dnSurfaceSized);
+  if (initialized_) {
+    handler(this, dnInitialized);
+    if (surfaceInitialized_) handler(this, dnSurfaceInitialized);
+    if (!initializing_) handler(this, dnRestored);
+  }
+}
+
+void TCustomDXDraw::RemoveListener(TComponent* component) {
+  auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                         [&](const Listener& l) { return l.component == component; });
+  if (it == listeners_.end()) return;
+  const TDXDrawNotifyEvent handler = it->handler;
+  listeners_.erase(it);
+  if (surfaceInitialized_) handler(this, dnSurfaceFinalizing);
+  if (initialized_) handler(this, dnFinalizing);
+}
+
+TVideoMode TCustomDXDraw::CurrentMode() const {
+  if (!primary_) return {};
+  return TVideoMode{primary_->Width(), primary_->Height(), primary_->BitCount()};
+}
+
+namespace {
+
+// The mode to switch to: the one asked for, else the smallest replacement that the
+// display's settings allow, a mode of the same shape first.
+std::vector<TVideoMode> CandidateModes(const TDXDrawDisplay& want,
+                                       const std::vector<TVideoMode>& offered) {
+  std::vector<TVideoMode> exact, sameShape, other;
+  const TVideoMode asked{want.Width, want.Height, want.BitCount};
+  for (const TVideoMode& m : offered) {
+    if (m == asked) {
+      exact.push_back(m);
+      continue;
+    }
+    if (want.FixedBitCount && m.BitCount != want.BitCount) continue;
+    if (want.FixedSize ? (m.Width != want.Width || m.Height != want.Height)
+                       : (m.Width < want.Width || m.Height < want.Height))
+      continue;
+    const bool same = static_cast<int64_t>(m.Width) * want.Height ==
+                      static_cast<int64_t>(m.Height) * want.Width;
+    (same ? sameShape : other).push_back(m);
+  }
+  auto byArea = [](const TVideoMode& a, const TVideoMode& b) {
+    return static_cast<int64_t>(a.Width) * a.Height < static_cast<int64_t>(b.Width) * b.Height;
+  };
+  std::stable_sort(sameShape.begin(), sameShape.end(), byArea);
+  std::stable_sort(other.begin(), other.end(), byArea);
+  std::vector<TVideoMode> result = exact;
+  if (result.empty()) result.push_back(asked); // the screen may accept it unlisted
+  result.insert(result.end(), sameShape.begin(), sameShape.end());
+  if (!want.FixedRatio || sameShape.empty()) result.insert(result.end(), other.begin(), other.end());
+  return result;
+}
+
+} // namespace
+
+void TCustomDXDraw::Initialize() {
+  if (initialized_) return;
+  initializing_ = true;
+  try {
+    Notify(dnInitializing);
+    if (!ParentForm()) throw EDXDrawError("Form not found");
+    if (!Application) throw EDirectDrawError(Format("%s cannot be initialized", {"DirectDraw"}));
+    TBackend& backend = Application->Backend();
+
+    TVideoMode chosen;
+    bool set = false;
+    for (const TVideoMode& m : CandidateModes(Display, backend.DisplayModes())) {
+      if (backend.SetDisplayMode(m)) {
+        chosen = m;
+        set = true;
+        break;
+      }
+    }
+    if (!set)
+      throw EDirectDrawError(Format("Display mode cannot be changed (%dx%d %dbit)",
+                                    {Display.Width, Display.Height, Display.BitCount}));
+    modeSet_ = true;
+
+    dd_ = std::make_unique<TDirectDraw>(chosen.BitCount);
+    primary_ = std::make_unique<TDirectDrawSurface>(dd_.get());
+    if (!primary_->SetSize(chosen.Width, chosen.Height))
+      throw EDirectDrawSurfaceError(Format("%s cannot be made", {"Primary Surface"}));
+    back_ = std::make_unique<TDirectDrawSurface>(dd_.get());
+    back_->InSystemMemory = (Options & doSystemMemory) != 0;
+    if (!back_->SetSize(SurfaceWidth, SurfaceHeight)) {
+      back_->InSystemMemory = true;
+      if (!back_->SetSize(SurfaceWidth, SurfaceHeight))
+        throw EDirectDrawSurfaceError(Format("%s cannot be made", {"Surface"}));
+    }
+  } catch (...) {
+    ReleaseSurfaces();
+    initializing_ = false;
+    throw;
+  }
+
+  initialized_ = true;
+  try {
+    Notify(dnSurfaceSized);
+    Notify(dnInitialized);
+    calledOnInitialize_ = true;
+    if (OnInitialize) OnInitialize(this);
+  } catch (...) {
+    // The display counts as started; the rest of the start is skipped.
+    initializing_ = false;
+    throw;
+  }
+  surfaceInitialized_ = true;
+  Notify(dnSurfaceInitialized);
+  initializing_ = false;
+  Restore();
+}
+
+void TCustomDXDraw::Finalize() {
+  if (!initialized_) return;
+  finalizing_ = true;
+  std::exception_ptr failure;
+  try {
+    if (surfaceInitialized_) Notify(dnSurfaceFinalizing);
+    if (calledOnInitialize_) {
+      calledOnInitialize_ = false;
+      if (OnFinalize) OnFinalize(this);
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  try {
+    Notify(dnFinalizing);
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  ReleaseSurfaces();
+  initialized_ = false;
+  surfaceInitialized_ = false;
+  finalizing_ = false;
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TCustomDXDraw::ReleaseSurfaces() {
+  back_.reset();
+  primary_.reset();
+  dd_.reset();
+  if (modeSet_ && Application) Application->Backend().RestoreDisplayMode();
+  modeSet_ = false;
+}
+
+bool TCustomDXDraw::ReadyToDraw() {
+  if (!initialized_ || initializing_ || finalizing_ || restoring_) return false;
+  if (!primary_ || !back_) return false;
+  if (primary_->IsLost() || back_->IsLost()) Restore();
+  return !primary_->IsLost() && !back_->IsLost();
+}
+
+bool TCustomDXDraw::Restore() {
+  if (!initialized_ || !primary_ || !back_) return false;
+  if (!primary_->Restore() || !back_->Restore()) return false;
+  primary_->FillSurface(0);
+  back_->FillSurface(0);
+  restoring_ = true;
+  try {
+    Notify(dnRestored);
+  } catch (...) {
+    restoring_ = false;
+    throw;
+  }
+  restoring_ = false;
+  return true;
+}
+
+void TCustomDXDraw::Present() {
+  if (!initialized_ || !back_ || back_->IsLost() || !Application) return;
+  Application->Backend().PresentFrame(*back_, (Options & doWaitVBlank) != 0);
+}
+
+void TCustomDXDraw::WindowShown() {
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  if (AutoInitialize) Initialize();
+}
+
+void TCustomDXDraw::WindowActivated() {
+  if (initialized_ && !initializing_ && !finalizing_) Restore();
+}
+
+void TCustomDXDraw::WindowDestroying() { Finalize(); }

@@ -1,0 +1,12 @@
+#pragma once
+// The root of every class that takes part in the component and sprite families.
+// ClassName() gives the class's own name, used in error messages and reports.
+
+class TObject {
+public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
+  virtual const char* ClassName() const { return "TObject"; }
+};

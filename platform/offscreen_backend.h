@@ -1,0 +1,91 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+
+// A back end without any window: messages, keys, the joystick and the clock are set
+// by its caller, presented frames are kept in memory, and error boxes are recorded.
+// Tests and tools run the real program on it.
+class TOffscreenBackend : public TBackend {
+public:
+  TOffscreenBackend();
+
+  // --- Driven by the caller ---
+  void QueueEvent(const TBackendEvent& event) { events_.push_back(event); }
+  void QueueKeyDown(uint16_t key, TShiftState shift = 0);
+  void SetKeyDown(uint16_t key, bool down) { keys_[key & 0xFF] = down; }
+  void ReleaseAllKeys() { keys_.fill(false); }
+  void SetFocus(bool focus) { focus_ = focus; }
+  void SetJoystick(std::optional<TJoystickState> state) { joystick_ = state; }
+  void SetTime(uint32_t ms) { now_ = ms; }
+  void AdvanceTime(uint32_t ms) { now_ += ms; }
+  // The modes the screen offers; SetDisplayMode refuses every other mode.
+  void SetDisplayModesOffered(std::vector<TVideoMode> modes) { modes_ = std::move(modes); }
+  // When set, no window can be made.
+  void SetWindowFailure(std::string reason) { windowFailure_ = std::move(reason); }
+  // Called by WaitEvent when the queue is empty; without it WaitEvent returns a quit
+  // message, so that a loop with nothing left to do ends instead of waiting forever.
+  std::function<void()> OnWait;
+  // Called for every error box after it is recorded.
+  std::function<void(const std::string& caption, const std::string& text)> OnErrorBox;
+
+  // --- Observed by the caller ---
+  struct ErrorBox {
+    std::string caption;
+    std::string text;
+  };
+  const std::vector<ErrorBox>& ErrorBoxes() const { return errorBoxes_; }
+  int PresentCount() const { return presentCount_; }
+  // The last frame presented: RGB565 pixels, rows top to bottom, no padding.
+  const std::vector<uint16_t>& Screen() const { return screen_; }
+  int ScreenWidth() const { return screenWidth_; }
+  int ScreenHeight() const { return screenHeight_; }
+  bool WindowExists() const { return windowExists_; }
+  bool WindowShown() const { return windowShown_; }
+  bool CursorVisible() const { return cursorVisible_; }
+  std::optional<TVideoMode> Mode() const { return mode_; }
+  const std::string& WindowCaption() const { return caption_; }
+
+  // --- TBackend ---
+  void CreateMainWindow(const std::string& caption, int clientWidth, int clientHeight) override;
+  void ShowMainWindow() override { windowShown_ = true; }
+  void DestroyMainWindow() override { windowExists_ = windowShown_ = false; }
+  void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
+  bool HasFocus() override { return focus_; }
+  bool PollEvent(TBackendEvent& event) override;
+  void WaitEvent(TBackendEvent& event) override;
+  void PostQuit() override;
+  std::vector<TVideoMode> DisplayModes() override { return modes_; }
+  bool SetDisplayMode(const TVideoMode& mode) override;
+  void RestoreDisplayMode() override { mode_.reset(); }
+  void PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) override;
+  void ReadKeyboard(std::array<bool, 256>& down) override { down = keys_; }
+  bool ReadJoystick(int id, TJoystickState& state) override;
+  uint32_t Milliseconds() override { return now_; }
+  void ShowErrorBox(const std::string& caption, const std::string& text) override;
+
+private:
+  std::deque<TBackendEvent> events_;
+  std::array<bool, 256> keys_{};
+  bool focus_ = true;
+  std::optional<TJoystickState> joystick_;
+  uint32_t now_ = 0;
+  std::vector<TVideoMode> modes_;
+  std::optional<TVideoMode> mode_;
+  std::string windowFailure_;
+  std::vector<ErrorBox> errorBoxes_;
+  int presentCount_ = 0;
+  std::vector<uint16_t> screen_;
+  int screenWidth_ = 0;
+  int screenHeight_ = 0;
+  bool windowExists_ = false;
+  bool windowShown_ = false;
+  bool cursorVisible_ = true;
+  std::string caption_;
+};

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "application.h"
+#include "direct_draw.h"
+#include "direct_draw_surface.h"
+#include "dxdraw.h"
+#include "exceptions.h"
+#include "form.h"
+#include "offscreen_backend.h"
+
+namespace {
+
+const char* KindName(TDXDrawNotifyType k) {
+  switch (k) {
+  case dnDestroying: return "Destroying";
+  case dnInitializing: return "Initializing";
+  case dnInitialized: return "Initialized";
+  case dnFinalizing: return "Finalizing";
+  case dnRestored: return "Restored";
+  case dnSurfaceSized: return "SurfaceSized";
+  case dnSurfaceInitialized: return "SurfaceInitialized";
+  case dnSurfaceFinalizing: return "SurfaceFinalizing";
+  }
+  return "?";
+}
+
+using Log = std::vector<std::string>;
+
+// A component that writes every notice it receives into a shared log.
+class Recorder : public TComponent {
+public:
+  Recorder(TComponent* owner, std::string tag, Log& log) : TComponent(owner), tag_(tag), log_(log) {}
+  ~Recorder() override {
+    if (display_) display_->RemoveListener(this);
+  }
+  void Register(TCustomDXDraw& d) {
+    display_ = &d;
+    d.AddListener(
+        [this](TCustomDXDraw*, TDXDrawNotifyType k) {
+          log_.push_back(tag_ + ":" + KindName(k));
+          if (k == dnDestroying) display_ = nullptr;
+        },
+        this);
+  }
+
+private:
+  TCustomDXDraw* display_ = nullptr;
+  std::string tag_;
+  Log& log_;
+};
+
+// A window with one display set up as the program's main window sets it up.
+class DisplayForm : public TForm {
+public:
+  TDXDraw* DXDraw = nullptr;
+  Log* log = nullptr;
+  bool failInitialize = false;
+
+protected:
+  void ReadState() override {
+    DXDraw = new TDXDraw(this);
+    DXDraw->AutoInitialize = true;
+    DXDraw->SurfaceWidth = 800;
+    DXDraw->SurfaceHeight = 600;
+    DXDraw->Display = TDXDrawDisplay{800, 600, 16, true, true, false};
+    DXDraw->Options = doFullScreen | doWaitVBlank | doCenter;
+    DXDraw->OnInitialize = [this](TObject*) {
+      if (log) log->push_back("OnInitialize");
+      if (failInitialize) throw Exception("scene failed");
+    };
+    DXDraw->OnFinalize = [this](TObject*) {
+      if (log) log->push_back("OnFinalize");
+    };
+  }
+};
+
+struct DisplayFixture : ::testing::Test {
+  TOffscreenBackend backend;
+  TApplication app{backend};
+  DisplayForm* form = nullptr;
+  Log log;
+
+  void Create() {
+    app.CreateForm(form);
+    form->log = &log;
+  }
+};
+
+TEST_F(DisplayFixture, ListenersSeeStartRestoreAndStopNewestFirst) {
+  Create();
+  Recorder a(nullptr, "A", log), b(nullptr, "B", log);
+  a.Register(*form->DXDraw);
+  b.Register(*form->DXDraw);
+  EXPECT_EQ(log, (Log{"A:SurfaceSized", "B:SurfaceSized"}));
+  log.clear();
+
+  app.ShowMainForm();
+  EXPECT_TRUE(form->DXDraw->Initialized());
+  EXPECT_EQ(log, (Log{"B:Initializing", "A:Initializing", "B:SurfaceSized", "A:SurfaceSized",
+                      "B:Initialized", "A:Initialized", "OnInitialize", "B:SurfaceInitialized",
+                      "A:SurfaceInitialized", "B:Restored", "A:Restored"}));
+  ASSERT_NE(form->DXDraw->BackSurface(), nullptr);
+  EXPECT_EQ(form->DXDraw->BackSurface()->Width(), 800);
+  EXPECT_EQ(form->DXDraw->BackSurface()->Height(), 600);
+  EXPECT_EQ(backend.Mode(), (TVideoMode{800, 600, 16}));
+
+  // Lost surfaces come back through ReadyToDraw, cleared to 0.
+  log.clear();
+  form->DXDraw->BackSurface()->FillSurface(0x1234);
+  form->DXDraw->DDraw()->LoseSurfaces();
+  EXPECT_TRUE(form->DXDraw->ReadyToDraw());
+  EXPECT_EQ(log, (Log{"B:Restored", "A:Restored"}));
+  EXPECT_EQ(form->DXDraw->BackSurface()->Pixels()[0], 0);
+
+  // A device that cannot come back yet leaves the display not ready, without notice.
+  log.clear();
+  form->DXDraw->DDraw()->LoseSurfaces();
+  form->DXDraw->DDraw()->Restorable = false;
+  EXPECT_FALSE(form->DXDraw->ReadyToDraw());
+  EXPECT_TRUE(log.empty());
+  form->DXDraw->DDraw()->Restorable = true;
+  EXPECT_TRUE(form->DXDraw->ReadyToDraw());
+
+  log.clear();
+  form->DestroyHandle();
+  EXPECT_EQ(log, (Log{"B:SurfaceFinalizing", "A:SurfaceFinalizing", "OnFinalize", "B:Finalizing",
+                      "A:Finalizing"}));
+  EXPECT_FALSE(form->DXDraw->Initialized());
+  EXPECT_FALSE(backend.Mode().has_value());
+
+  log.clear();
+  app.DestroyForms();
+  EXPECT_EQ(log, (Log{"B:Destroying", "A:Destroying"}));
+}
+
+TEST_F(DisplayFixture, RegisteringReplaysTheCurrentState) {
+  Create();
+  app.ShowMainForm();
+  log.clear();
+  Recorder a(nullptr, "A", log);
+  a.Register(*form->DXDraw);
+  EXPECT_EQ(log, (Log{"A:SurfaceSized", "A:Initialized", "A:SurfaceInitialized", "A:Restored"}));
+
+  // Registering the same component again withdraws the old registration first.
+  log.clear();
+  a.Register(*form->DXDraw);
+  EXPECT_EQ(log, (Log{"A:SurfaceFinalizing", "A:Finalizing", "A:SurfaceSized", "A:Initialized",
+                      "A:SurfaceInitialized", "A:Restored"}));
+
+  log.clear();
+  form->DXDraw->RemoveListener(&a);
+  form->DXDraw->RemoveListener(&a); // not registered any more: nothing
+  EXPECT_EQ(log, (Log{"A:SurfaceFinalizing", "A:Finalizing"}));
+}
+
+TEST_F(DisplayFixture, ReplacementModeIsTakenWhenTheAskedOneIsRefused) {
+  backend.SetDisplayModesOffered({{640, 480, 16}, {1280, 720, 16}, {1024, 768, 32}, {1024, 768, 16}});
+  Create();
+  app.ShowMainForm();
+  ASSERT_TRUE(form->DXDraw->Initialized());
+  EXPECT_EQ(backend.Mode(), (TVideoMode{1024, 768, 16})); // same 4:3 shape preferred
+  EXPECT_EQ(form->DXDraw->BackSurface()->Width(), 800);
+}
+
+TEST_F(DisplayFixture, FailedStartShowsOneBoxAndNeverDraws) {
+  backend.SetDisplayModesOffered({{800, 600, 32}});
+  Create();
+  app.ShowMainForm();
+  ASSERT_EQ(backend.ErrorBoxes().size(), 1u);
+  // The message ends with ")": no full stop is added.
+  EXPECT_EQ(backend.ErrorBoxes()[0].text, "Display mode cannot be changed (800x600 16bit)");
+  EXPECT_FALSE(form->DXDraw->Initialized());
+  EXPECT_FALSE(form->DXDraw->ReadyToDraw());
+  EXPECT_EQ(log, Log{}); // neither OnInitialize nor, later, OnFinalize
+  app.DestroyForms();
+  EXPECT_EQ(log, Log{});
+  EXPECT_EQ(backend.ErrorBoxes().size(), 1u);
+}
+
+TEST_F(DisplayFixture, ErrorInInitializeLeavesTheDisplayStartedWithoutRestorePass) {
+  Create();
+  form->failInitialize = true;
+  Recorder a(nullptr, "A", log);
+  a.Register(*form->DXDraw);
+  log.clear();
+  app.ShowMainForm();
+  ASSERT_EQ(backend.ErrorBoxes().size(), 1u);
+  EXPECT_EQ(backend.ErrorBoxes()[0].text, "scene failed.");
+  EXPECT_TRUE(form->DXDraw->Initialized());
+  EXPECT_EQ(log, (Log{"A:Initializing", "A:SurfaceSized", "A:Initialized", "OnInitialize"}));
+  EXPECT_TRUE(form->DXDraw->ReadyToDraw());
+  log.clear();
+  form->DestroyHandle();
+  EXPECT_EQ(log, (Log{"OnFinalize", "A:Finalizing"}));
+}
+
+TEST(ErrorBoxText, FullStopRule) {
+  struct Case {
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {"Image 'x' not found", "Image 'x' not found."},
+      {"Index of the list exceeds the range. (3)", "Index of the list exceeds the range. (3)"},
+      {"Stream read error.", "Stream read error."},
+      {"value 7", "value 7."},
+      {"ends with -", "ends with -"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TApplication::ErrorBoxText(c.message), c.shown) << c.message;
+}
+
+TEST(Surface, ClippedKeyedCopy) {
+  TDirectDraw dd;
+  TDirectDrawSurface dst(&dd), src(&dd);
+  ASSERT_TRUE(dst.SetSize(4, 3));
+  ASSERT_TRUE(src.SetSize(3, 2));
+  dst.FillSurface(9);
+  auto* s = reinterpret_cast<uint16_t*>(src.Pixels());
+  // Source rows: 1 K 2 / K 3 4 (K is the key).
+  const uint16_t K = 0xF81F;
+  s[0] = 1; s[1] = K; s[2] = 2;
+  auto* s1 = reinterpret_cast<uint16_t*>(src.Pixels() + src.Pitch());
+  s1[0] = K; s1[1] = 3; s1[2] = 4;
+  src.SetSourceKey(K);
+  dst.BlitFrom(2, 2, src.ClientRect(), &src, true); // clipped to 2 x 1 at (2, 2)
+  auto row = [&](int y) {
+    auto* p = reinterpret_cast<uint16_t*>(dst.Pixels() + y * dst.Pitch());
+    return std::vector<uint16_t>(p, p + 4);
+  };
+  EXPECT_EQ(row(2), (std::vector<uint16_t>{9, 9, 1, 9}));
+  dst.BlitFrom(-1, 0, src.ClientRect(), &src, false); // left column cut away
+  EXPECT_EQ(row(0), (std::vector<uint16_t>{K, 2, 9, 9}));
+  EXPECT_EQ(row(1), (std::vector<uint16_t>{3, 4, 9, 9}));
+  dst.BlitFrom(5, 0, src.ClientRect(), &src, false); // right of the surface: nothing
+  EXPECT_EQ(row(0), (std::vector<uint16_t>{K, 2, 9, 9}));
+}
+
+TEST(Surface, LockRulesAndNativeColor) {
+  TDirectDraw dd;
+  TDirectDrawSurface s(&dd);
+  TSurfaceLock lock;
+  EXPECT_FALSE(s.Lock(nullptr, lock)); // no surface yet
+  EXPECT_EQ(s.NativeColor(0xFF00FF), 0u);
+  ASSERT_TRUE(s.SetSize(8, 8));
+  EXPECT_EQ(s.NativeColor(0xFF00FF), 0xF81Fu); // fuchsia in RGB565
+  EXPECT_EQ(s.NativeColor(0x808080), 0x8410u);
+  TRect r{2, 3, 4, 5};
+  ASSERT_TRUE(s.Lock(&r, lock));
+  EXPECT_EQ(lock.Bits, s.Pixels() + 3 * s.Pitch() + 4);
+  EXPECT_EQ(lock.BitCount, 16);
+  TSurfaceLock second;
+  EXPECT_FALSE(s.Lock(nullptr, second)); // already locked
+  s.Unlock();
+  dd.LoseSurfaces();
+  EXPECT_FALSE(s.Lock(nullptr, second));
+  EXPECT_TRUE(s.Restore());
+  EXPECT_TRUE(s.Lock(nullptr, second));
+  s.Unlock();
+}
+
+TEST(Surface, VideoMemoryFullFallsBackToSystemMemory) {
+  TDirectDraw dd(16, /*video*/ 1000, /*system*/ 3000);
+  TDirectDrawSurface a(&dd), b(&dd), c(&dd);
+  ASSERT_TRUE(a.SetSize(20, 20)); // 800 bytes of video memory
+  EXPECT_FALSE(a.InSystemMemory);
+  ASSERT_TRUE(b.SetSize(20, 20));
+  EXPECT_TRUE(b.InSystemMemory);
+  EXPECT_FALSE(c.SetSize(50, 50)); // fits nowhere
+}
+
+} // namespace

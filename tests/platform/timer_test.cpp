@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "application.h"
+#include "dx_timer.h"
+#include "offscreen_backend.h"
+
+namespace {
+
+// A timer loaded and started the way the main window starts it, on a clock that the
+// test sets by hand.
+struct TimerFixture : ::testing::Test {
+  TOffscreenBackend backend;
+  TApplication app{backend};
+  TDXTimer timer{nullptr};
+  uint32_t now = 0;
+  std::vector<int32_t> lags;
+
+  void Start(uint32_t at) {
+    now = at;
+    timer.Clock = [this] { return now; };
+    timer.Interval = 0;
+    timer.ActiveOnly = false;
+    timer.OnTimer = [this](TObject*, int32_t lag) { lags.push_back(lag); };
+    timer.Loaded();
+  }
+  void TickAt(uint32_t at) {
+    now = at;
+    EXPECT_FALSE(app.Idle()); // the idle work is never done while the clock runs
+  }
+};
+
+TEST_F(TimerFixture, LagCountIsElapsedMillisecondsAtLeastOne) {
+  Start(1000);
+  TickAt(1250); // the first tick carries everything since the start
+  TickAt(1250); // same millisecond
+  TickAt(6250); // a 5-second stall
+  TickAt(6251);
+  EXPECT_EQ(lags, (std::vector<int32_t>{250, 1, 5000, 1}));
+}
+
+TEST_F(TimerFixture, ClockWrappingAroundStillGivesTheElapsedTime) {
+  Start(0xFFFFFF00u);
+  TickAt(0x00000010u);
+  EXPECT_EQ(lags, (std::vector<int32_t>{0x110}));
+}
+
+TEST_F(TimerFixture, FramesPerSecondPerClosedWindow) {
+  struct Case {
+    int ticks;
+    uint32_t window;
+    int32_t fps;
+  } cases[] = {{61, 1000, 61}, {60, 1008, 60}, {125, 2000, 62}, {1, 1500, 1}, {3, 1000, 3}};
+  for (const Case& c : cases) {
+    TOffscreenBackend b;
+    TApplication a(b);
+    TDXTimer t(nullptr);
+    uint32_t clock = 500;
+    t.Clock = [&] { return clock; };
+    t.Interval = 0;
+    t.Loaded();
+    for (int i = 1; i <= c.ticks; ++i) {
+      // Spread the ticks so that the last one lands exactly at the window's end.
+      clock = 500 + static_cast<uint32_t>(static_cast<uint64_t>(c.window) * i / c.ticks);
+      EXPECT_EQ(t.FramesPerSecond(), 0) << "no window closed before the last tick";
+      a.Idle();
+    }
+    EXPECT_EQ(t.FramesPerSecond(), c.fps) << c.ticks << " ticks in " << c.window;
+  }
+}
+
+TEST_F(TimerFixture, FirstTickCanCloseTheFirstWindow) {
+  Start(0);
+  TickAt(1500);
+  EXPECT_EQ(timer.FramesPerSecond(), 1); // 1 tick in 1500 ms: 0.67 rounds to 1
+}
+
+TEST_F(TimerFixture, DisablingRemovesTheIdleHandler) {
+  Start(0);
+  TickAt(10);
+  timer.SetEnabled(false);
+  EXPECT_FALSE(static_cast<bool>(app.OnIdle));
+  EXPECT_TRUE(app.Idle());
+  EXPECT_EQ(lags.size(), 1u);
+}
+
+TEST_F(TimerFixture, NothingRunsBeforeTheEndOfLoading) {
+  timer.Clock = [] { return 0u; };
+  timer.SetEnabled(true);
+  EXPECT_FALSE(timer.Running());
+  EXPECT_FALSE(static_cast<bool>(app.OnIdle));
+}
+
+} // namespace
