@@ -1,7 +1,12 @@
 #pragma once
+#include <string>
 
 class TMainForm;
 
-// Hides the pointer, loads "gfx.tfx" from the working directory into the image list
+// The archive the scene loads: "gfx.tfx" in the working directory. The replay tool
+// points it at another file.
+extern std::string GraphicsArchiveName;
+
+// Hides the pointer, loads the graphics archive into the image list
 // and builds the scene under the sprite engine's root.
 void BuildScene(TMainForm& form);

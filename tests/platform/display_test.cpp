@@ -78,10 +78,10 @@ protected:
 };
 
 struct DisplayFixture : ::testing::Test {
+  Log log; // outlives the application, whose forms write to it while shutting down
   TOffscreenBackend backend;
   TApplication app{backend};
   DisplayForm* form = nullptr;
-  Log log;
 
   void Create() {
     app.CreateForm(form);

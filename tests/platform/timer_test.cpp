@@ -61,8 +61,8 @@ TEST_F(TimerFixture, FramesPerSecondPerClosedWindow) {
     t.Interval = 0;
     t.Loaded();
     for (int i = 1; i <= c.ticks; ++i) {
-      // Spread the ticks so that the last one lands exactly at the window's end.
-      clock = 500 + static_cast<uint32_t>(static_cast<uint64_t>(c.window) * i / c.ticks);
+      // All but the last tick early in the window, the last one exactly at its end.
+      clock = 500 + (i < c.ticks ? static_cast<uint32_t>(i) : c.window);
       EXPECT_EQ(t.FramesPerSecond(), 0) << "no window closed before the last tick";
       a.Idle();
     }
