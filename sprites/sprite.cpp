@@ -1,0 +1,207 @@
+#include "sprite.h"
+
+#include <algorithm>
+
+#include "sprite_engine.h"
+#include "sprite_helpers.h"
+
+// Ownership of children, in one place: the parent's Children hold the unique_ptr, and
+// every way a sprite dies goes through its own destructor, which detaches it from the
+// parent. Detaching releases the unique_ptr instead of resetting it, because the sprite
+// is already being destroyed by then; so destroying a child means deleting it, never
+// erasing its entry.
+
+TSprite::TSprite(TSprite* parent) : parent_(parent) {
+  if (!parent) return;
+  parent->AttachChild(this);
+  engine_ = dynamic_cast<TSpriteEngine*>(parent);
+  if (!engine_) engine_ = parent->engine_;
+  if (engine_) ++engine_->spriteCount_;
+}
+
+TSprite::~TSprite() {
+  DestroyChildren();
+  if (!parent_) return;
+  if (engine_) --engine_->spriteCount_;
+  parent_->DetachChild(this);
+  if (engine_) {
+    if (killed_) {
+      auto& killed = engine_->killedSprites_;
+      // SweepKilled destroys the last entry, so look from the back.
+      auto it = std::find(killed.rbegin(), killed.rend(), this);
+      if (it != killed.rend()) killed.erase(std::next(it).base());
+    }
+    // Leave no dangling collider behind for the engine to report.
+    if (engine_->collider_ == this) engine_->collider_ = nullptr;
+  }
+}
+
+void TSprite::CollideWith(TSprite*, bool&) {}
+
+void TSprite::Render() {}
+
+void TSprite::Advance(int32_t) {}
+
+TRect TSprite::GetBounds() {
+  // The casts truncate toward zero, as positions meeting the surface must.
+  return Bounds(static_cast<int32_t>(AbsoluteX()), static_cast<int32_t>(AbsoluteY()), Width,
+                Height);
+}
+
+bool TSprite::HitTest(TSprite*) { return true; }
+
+int32_t TSprite::ChildCount() const {
+  return lists_ ? static_cast<int32_t>(lists_->Children.size()) : 0;
+}
+
+TSprite* TSprite::Child(int32_t index) const {
+  if (!lists_) throw ESpriteError(Format("Index of the list exceeds the range. (%d)", {index}));
+  const auto& children = lists_->Children;
+  if (index < 0 || static_cast<size_t>(index) >= children.size())
+    throw EListError(Format("List index out of bounds (%d)", {index}));
+  return children[static_cast<size_t>(index)].get();
+}
+
+const TDrawOrderList& TSprite::DrawOrder() const {
+  static const TDrawOrderList kEmpty;
+  return lists_ ? lists_->DrawOrder : kEmpty;
+}
+
+void TSprite::DestroyChildren() {
+  // Each child's destructor detaches it, and the lists go with the last one.
+  while (lists_) delete lists_->Children.back().get();
+}
+
+void TSprite::SetZ(int32_t value) {
+  if (value == z_) return;
+  if (parent_) {
+    // The entry is moved within the list, so re-sorting cannot fail half-way. Its new
+    // slot is the one it would get in the list without it: its old key counts among
+    // the smaller ones exactly when it is below the new value.
+    const size_t from = parent_->DrawOrderIndex(this);
+    size_t to = parent_->DrawOrderSlot(value);
+    if (z_ < value) --to;
+    parent_->lists_->DrawOrder.Move(from, to);
+  }
+  z_ = value;
+}
+
+double TSprite::AbsoluteX() const { return parent_ ? parent_->AbsoluteX() + X : X; }
+
+double TSprite::AbsoluteY() const { return parent_ ? parent_->AbsoluteY() + Y : Y; }
+
+void TSprite::MoveTree(int32_t moveCount) {
+  if (!Movable) return;
+  Advance(moveCount);
+  if (!lists_) return;
+  // The count is read once; the tree does not change while a walk runs.
+  const auto& children = lists_->Children;
+  const size_t n = children.size();
+  for (size_t i = 0; i < n; ++i) children[i]->MoveTree(moveCount);
+}
+
+void TSprite::DrawTree() {
+  if (!Visible) return;
+  if (engine_ && RectsOverlap(engine_->targetRect_, GetBounds())) {
+    Render();
+    ++engine_->drawnCount_;
+  }
+  if (!lists_) return;
+  for (TSprite* child : lists_->DrawOrder) child->DrawTree();
+}
+
+int32_t TSprite::CheckCollisions() {
+  if (!engine_ || killed_ || !Collidable) return 0;
+  TSpriteEngine& engine = *engine_;
+  engine.hitCount_ = 0;
+  engine.walkDone_ = false;
+  engine.colliderBounds_ = GetBounds();
+  engine.collider_ = this;
+  if (engine.lists_) {
+    const auto& children = engine.lists_->Children;
+    const size_t n = children.size();
+    for (size_t i = 0; i < n; ++i) children[i]->WalkCollisions(engine);
+  }
+  return engine.hitCount_;
+}
+
+void TSprite::WalkCollisions(TSpriteEngine& engine) {
+  if (!Collidable) return;
+  TSprite* collider = engine.collider_;
+  if (this != collider) {
+    // The collider's own test comes first; this sprite's only when that one passed.
+    if (RectsOverlap(GetBounds(), engine.colliderBounds_) && collider->HitTest(this) &&
+        HitTest(collider)) {
+      ++engine.hitCount_;
+      collider->CollideWith(this, engine.walkDone_);
+      if (!collider->Collidable || collider->killed_) engine.walkDone_ = true;
+    }
+  }
+  // Done stops the descent only: the loops over siblings go on, so later siblings are
+  // still tested, but none of their children.
+  if (engine.walkDone_ || !lists_) return;
+  const auto& children = lists_->Children;
+  const size_t n = children.size();
+  for (size_t i = 0; i < n; ++i) children[i]->WalkCollisions(engine);
+}
+
+void TSprite::Kill() {
+  if (killed_ || !engine_) return;
+  engine_->killedSprites_.push_back(this);
+  killed_ = true;
+}
+
+void TSprite::AttachChild(TSprite* child) {
+  if (!lists_) lists_ = std::make_unique<TChildLists>();
+  auto& children = lists_->Children;
+  try {
+    // Everything that can allocate happens before Children changes, so a failure
+    // leaves the parent as it was.
+    if (children.size() == children.capacity())
+      children.reserve(std::max<size_t>(1, children.size() * 2));
+    InsertByZ(child);
+  } catch (...) {
+    if (children.empty()) lists_.reset();
+    throw;
+  }
+  children.emplace_back(child); // cannot throw: room was reserved above
+}
+
+void TSprite::DetachChild(TSprite* child) noexcept {
+  auto& children = lists_->Children;
+  // Children usually leave last first (DestroyChildren), so look from the back.
+  auto it = std::find_if(children.rbegin(), children.rend(),
+                         [child](const std::unique_ptr<TSprite>& e) { return e.get() == child; });
+  it->release(); // the child is being destroyed already; see the note at the top
+  children.erase(std::next(it).base());
+  lists_->DrawOrder.Erase(DrawOrderIndex(child));
+  if (children.empty()) lists_.reset();
+}
+
+void TSprite::InsertByZ(TSprite* child) {
+  lists_->DrawOrder.Insert(DrawOrderSlot(child->z_), child);
+}
+
+size_t TSprite::DrawOrderSlot(int32_t z) const {
+  const TDrawOrderList& order = lists_->DrawOrder;
+  // lo ends on the first entry whose Z is not below z, so a newcomer goes in front of
+  // its equals: among equal Z the one placed last is drawn first, underneath.
+  int64_t lo = 0;
+  int64_t hi = static_cast<int64_t>(order.Count()) - 1;
+  while (hi >= lo) {
+    const int64_t mid = (lo + hi) / 2;
+    if (order[static_cast<size_t>(mid)]->z_ < z)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  return static_cast<size_t>(lo);
+}
+
+size_t TSprite::DrawOrderIndex(const TSprite* child) const {
+  // The list is sorted by Z, so the child lies in the run of its own Z value.
+  const TDrawOrderList& order = lists_->DrawOrder;
+  size_t i = DrawOrderSlot(child->z_);
+  while (order[i] != child) ++i;
+  return i;
+}
