@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -117,7 +118,7 @@ void WriteScene(std::ostream& out, TSpriteEngine& root) {
   for (int32_t i = 0; i < n; ++i) {
     TSprite* s = root.Child(i);
     int32_t drawIndex = -1;
-    for (size_t d = 0; d < order.size(); ++d)
+    for (size_t d = 0; d < order.Count(); ++d)
       if (order[d] == s) drawIndex = static_cast<int32_t>(d);
     out << i << ',' << s->ClassName() << ',' << ImageName(s) << ',' << Num(s->X) << ','
         << Num(s->Y) << ',' << s->Z() << ',' << s->Width << ',' << s->Height << ','
@@ -183,6 +184,15 @@ int main(int argc, char** argv) {
     scene.open(o.scene, std::ios::binary);
     if (!scene) {
       std::cerr << "tobrix-replay: cannot write " << o.scene << "\n";
+      return 1;
+    }
+  }
+
+  if (!o.pngDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.pngDir, ec);
+    if (ec) {
+      std::cerr << "tobrix-replay: cannot make " << o.pngDir << ": " << ec.message() << "\n";
       return 1;
     }
   }

@@ -289,12 +289,11 @@ const TErrorCase kErrors[] = {
 class TfxdumpError : public ::testing::TestWithParam<TErrorCase> {};
 
 TEST_P(TfxdumpError, ExitsWithItsStatusAndMessage) {
-  const TErrorCase &c = GetParam();
+  const TErrorCase& c = GetParam();
   TScratch scratch;
   std::vector<std::string> args = c.args;
-  for (std::string &a : args) {
-    if (a != "@")
-      continue;
+  for (std::string& a : args) {
+    if (a != "@") continue;
     a = (scratch.dir / "input.tfx").string();
     WriteFile(a, c.content);
   }
@@ -308,6 +307,6 @@ TEST_P(TfxdumpError, ExitsWithItsStatusAndMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tfxdump, TfxdumpError, ::testing::ValuesIn(kErrors),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,503 @@
+// make_seeds: writes the seed corpora of the fuzz targets.
+//
+//   make_seeds GFX.tfx CORPUS_DIR
+//
+// CORPUS_DIR/fuzz_dib          bitmaps as "TDIB" picture data holds them: one per bit
+//                              depth, header kind, row order, compression, mask and
+//                              colour-table size; RLE streams written by hand with
+//                              the records the writer never writes; a few of the
+//                              demo's pictures cut small.
+// CORPUS_DIR/fuzz_bitmap_file  the same bitmaps as bitmap files.
+// CORPUS_DIR/fuzz_archive      one archive per bitmap above, each with other item
+//                              settings; every picture of GFX.tfx cut small in one
+//                              archive; one archive that spells its values with the
+//                              tags the writer never uses.
+//
+// Each directory is emptied of its files first, so that the same inputs always give
+// the same corpus.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "archive_writer.h"
+#include "byte_sink.h"
+#include "dib.h"
+#include "dib_writer.h"
+#include "picture_collection.h"
+#include "property_writer.h"
+#include "raster_image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+
+constexpr uint32_t kFuchsia = 0xFF00FF;
+
+// One bitmap layout with the picture it is written with.
+struct TSeedBitmap {
+  std::string Name;
+  TRasterImage Image;
+  TDibOptions Options;
+};
+
+// A palette picture whose pixels run through the first count colours of a small
+// palette, so that every colour is used and rows differ.
+TRasterImage Indexed(int32_t width, int32_t height, int count) {
+  std::vector<TRgb> palette;
+  for (int i = 0; i < count; ++i)
+    palette.push_back(i == 1 ? TRgb{0xFF, 0x00, 0xFF}
+                             : TRgb{static_cast<uint8_t>(i * 40), static_cast<uint8_t>(200 - i * 20),
+                                    static_cast<uint8_t>(i * 13)});
+  TRasterImage image = TRasterImage::Indexed(width, height, palette);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      image.SetIndex(x, y, static_cast<uint8_t>((x + 2 * y) % count));
+  return image;
+}
+
+// A true-colour picture, every pixel different, with one fuchsia pixel.
+TRasterImage Gradient(int32_t width, int32_t height) {
+  TRasterImage image = TRasterImage::Rgb(width, height);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      image.SetColor(x, y,
+                     TRgb{static_cast<uint8_t>(x * 30), static_cast<uint8_t>(y * 50), 0x40});
+  image.SetColor(1, 1, TRgb{0xFF, 0x00, 0xFF});
+  return image;
+}
+
+TDibOptions Options(int bitsPerPixel) {
+  TDibOptions options;
+  options.BitsPerPixel = bitsPerPixel;
+  return options;
+}
+
+std::vector<TSeedBitmap> WrittenBitmaps() {
+  std::vector<TSeedBitmap> seeds;
+  const auto add = [&seeds](std::string name, TRasterImage image, TDibOptions options) {
+    seeds.push_back(TSeedBitmap{std::move(name), std::move(image), options});
+  };
+  const auto picture = [](int bitsPerPixel) {
+    return bitsPerPixel <= 8 ? Indexed(7, 5, bitsPerPixel == 1 ? 2 : bitsPerPixel == 4 ? 6 : 10)
+                             : Gradient(7, 5);
+  };
+  for (int bpp : {1, 4, 8, 16, 24, 32}) {
+    add("info_" + std::to_string(bpp) + "bpp", picture(bpp), Options(bpp));
+    TDibOptions topDown = Options(bpp);
+    topDown.TopDown = true;
+    add("info_" + std::to_string(bpp) + "bpp_top_down", picture(bpp), topDown);
+    TDibOptions core = Options(bpp);
+    core.Header = TDibHeader::Core;
+    add("core_" + std::to_string(bpp) + "bpp", picture(bpp), core);
+  }
+  add("info_1bpp_33_wide", Indexed(33, 2, 2), Options(1));
+  for (int bpp : {16, 32}) {
+    TDibOptions masks = Options(bpp);
+    masks.Masks = true;
+    add("masks_" + std::to_string(bpp) + "bpp", Gradient(7, 5), masks);
+  }
+  TDibOptions rle8 = Options(8);
+  rle8.Compression = TDibCompression::Rle8;
+  add("rle8", Indexed(9, 5, 10), rle8);
+  TDibOptions rle4 = Options(4);
+  rle4.Compression = TDibCompression::Rle4;
+  add("rle4", Indexed(9, 5, 6), rle4);
+  TDibOptions fewColors = Options(8);
+  fewColors.ColorsUsed = 16;
+  add("info_8bpp_16_colors", Indexed(7, 5, 10), fewColors);
+  TDibOptions tableBeforeRgb = Options(24);
+  tableBeforeRgb.ColorsUsed = 16;
+  add("info_24bpp_16_colors", Gradient(7, 5), tableBeforeRgb);
+  return seeds;
+}
+
+// An info header for a bitmap written by hand, with its colour table.
+TBytes InfoHeader(int32_t width, int32_t height, int bitCount, uint32_t compression,
+                  uint32_t imageSize, uint32_t colors) {
+  TBytes bytes;
+  TByteSink sink(bytes);
+  sink.U32(40);
+  sink.I32(width);
+  sink.I32(height);
+  sink.U16(1); // planes
+  sink.U16(static_cast<uint16_t>(bitCount));
+  sink.U32(compression);
+  sink.U32(imageSize);
+  sink.I32(0); // resolutions
+  sink.I32(0);
+  sink.U32(colors);
+  sink.U32(0); // colours important
+  for (uint32_t i = 0; i < colors; ++i) {
+    sink.U8(static_cast<uint8_t>(i * 16)); // blue, green, red, 0
+    sink.U8(static_cast<uint8_t>(255 - i * 16));
+    sink.U8(static_cast<uint8_t>(i * 7));
+    sink.U8(0);
+  }
+  return bytes;
+}
+
+TBytes HandRle(int32_t width, int32_t height, int bitCount, const TBytes& data) {
+  TBytes bytes = InfoHeader(width, height, bitCount, bitCount == 8 ? 1 : 2,
+                            static_cast<uint32_t>(data.size()), 16);
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  return bytes;
+}
+
+// RLE streams with what the writer leaves out: deltas, odd absolute runs and their
+// padding, runs over the end of a row, data without an end mark.
+std::vector<std::pair<std::string, TBytes>> HandBitmaps() {
+  return {
+      {"rle8_delta", HandRle(8, 4, 8,
+                             {
+                                 0x04, 0x01,             // four pixels of 1
+                                 0x00, 0x02, 0x02, 0x01, // delta: 2 right, 1 up
+                                 0x02, 0x05,             // two pixels of 5
+                                 0x00, 0x00,             // end of line
+                                 0x00, 0x03, 7, 8, 9, 0, // absolute run of three, padding
+                                 0x00, 0x01,             // end of bitmap
+                             })},
+      {"rle8_overrun", HandRle(8, 4, 8,
+                               {
+                                   0x0C, 0x03,             // a run over the end of the row
+                                   0x00, 0x02, 0x09, 0x02, // a delta past the right edge
+                                   0x00, 0x05, 1, 2, 3, 4, 5, 0, // absolute run of five
+                                   0xFF, 0x06,                   // a run over the top
+                               })},
+      {"rle4_absolute", HandRle(8, 4, 4,
+                                {
+                                    0x05, 0xAB,                   // A, B, A, B, A
+                                    0x00, 0x00,                   // end of line
+                                    0x00, 0x05, 0x12, 0x34, 0x50, // absolute run of five
+                                    0x00,                         // padding
+                                    0x00, 0x02, 0x01, 0x01,       // delta: 1 right, 1 up
+                                    0x03, 0xC0,                   // C, 0, C
+                                    0x00, 0x01,                   // end of bitmap
+                                })},
+  };
+}
+
+// --- The demo's pictures, cut small -------------------------------------------
+
+constexpr int32_t kCutSide = 12;
+constexpr int kCutPatterns = 2;
+
+struct TDemoCut {
+  TArchiveItem Item;
+  TSeedBitmap Bitmap;
+};
+
+// The index or colour of every pixel of a picture, rows top first.
+class TPictureReader {
+public:
+  explicit TPictureReader(const TDIB& dib) {
+    drawable_.Assign(dib);
+    drawable_.MakeDrawable();
+  }
+  const TDIBSharedImage& Image() const { return drawable_.Image(); }
+  uint8_t IndexAt(int32_t x, int32_t y) const {
+    uint8_t index = 0;
+    Image().RowToIndexes(Image().Height() - 1 - y, x, x + 1, &index);
+    return index;
+  }
+  TRgb ColorAt(int32_t x, int32_t y) const {
+    uint8_t rgb[3];
+    Image().RowToRGB(Image().Height() - 1 - y, x, x + 1, rgb);
+    return TRgb{rgb[0], rgb[1], rgb[2]};
+  }
+
+private:
+  TDIB drawable_;
+};
+
+// The middle kCutSide x kCutSide of the item's first patterns, side by side, stored
+// as the item stores its picture.
+TDemoCut CutSmall(const TPictureCollectionItem& item, const TDIB& dib) {
+  const TPictureReader reader(dib);
+  const int32_t cellW = item.CellWidth(), cellH = item.CellHeight();
+  const int columns = std::max(1, dib.Width() / std::max(1, cellW));
+  const int patterns = std::min(columns, kCutPatterns);
+  const int32_t cutW = std::min(cellW, kCutSide), cutH = std::min(cellH, kCutSide);
+  const int bpp = dib.BitsPerPixel();
+
+  std::vector<TRgb> palette;
+  int used = 1;
+  if (bpp <= 8) {
+    for (int p = 0; p < patterns; ++p)
+      for (int32_t y = 0; y < cutH; ++y)
+        for (int32_t x = 0; x < cutW; ++x)
+          used = std::max(used, 1 + reader.IndexAt(p * cellW + (cellW - cutW) / 2 + x,
+                                                   (cellH - cutH) / 2 + y));
+    for (int i = 0; i < used; ++i) {
+      const TRGBQuad& c = dib.Colors()[static_cast<size_t>(i)];
+      palette.push_back(TRgb{c.Red, c.Green, c.Blue});
+    }
+  }
+  TRasterImage image = bpp <= 8 ? TRasterImage::Indexed(cutW * patterns, cutH, palette)
+                                : TRasterImage::Rgb(cutW * patterns, cutH);
+  for (int p = 0; p < patterns; ++p)
+    for (int32_t y = 0; y < cutH; ++y)
+      for (int32_t x = 0; x < cutW; ++x) {
+        const int32_t sx = p * cellW + (cellW - cutW) / 2 + x, sy = (cellH - cutH) / 2 + y;
+        if (bpp <= 8)
+          image.SetIndex(p * cutW + x, y, reader.IndexAt(sx, sy));
+        else
+          image.SetColor(p * cutW + x, y, reader.ColorAt(sx, sy));
+      }
+
+  TDibOptions options = Options(bpp);
+  if (dib.Compressed())
+    options.Compression = bpp == 8 ? TDibCompression::Rle8 : TDibCompression::Rle4;
+  options.Masks = bpp == 16 && dib.PixelLayout().GreenWidth == 6;
+  if (bpp <= 8 && used < (1 << bpp))
+    options.ColorsUsed = static_cast<uint32_t>(used);
+
+  TDemoCut cut;
+  cut.Item.Name = item.Name();
+  cut.Item.PatternWidth = item.PatternWidth() > 0 ? cutW : 0;
+  cut.Item.PatternHeight = item.PatternHeight() > 0 ? cutH : 0;
+  cut.Item.SystemMemory = item.SystemMemory();
+  cut.Item.Transparent = item.Transparent();
+  cut.Item.TransparentColor = item.TransparentColor();
+  cut.Item.Picture = TPictureData::Dib(image, options);
+  cut.Bitmap = TSeedBitmap{"demo_" + item.Name(), std::move(image), options};
+  return cut;
+}
+
+std::vector<TDemoCut> DemoCuts(const std::string& gfxPath) {
+  TPictureCollection pictures;
+  pictures.LoadFromFile(gfxPath);
+  std::vector<TDemoCut> cuts;
+  for (int i = 0; i < pictures.Count(); ++i) {
+    const TPictureCollectionItem& item = *pictures.Items(i);
+    const auto* dib = dynamic_cast<const TDIB*>(item.Picture().Graphic());
+    if (!dib || dib->Empty())
+      throw std::runtime_error("picture '" + item.Name() + "' holds no bitmap");
+    cuts.push_back(CutSmall(item, *dib));
+  }
+  return cuts;
+}
+
+// --- Archives -----------------------------------------------------------------
+
+// Item settings that differ from one seed archive to the next.
+TArchiveItem ItemFor(const TSeedBitmap& bitmap, size_t n) {
+  static constexpr uint32_t kColors[] = {kFuchsia, 0x80000005, 0x123456, 0x1FFFFFFF};
+  TArchiveItem item;
+  item.Name = bitmap.Name;
+  item.PatternWidth = n % 3 == 0 ? 0 : 3;
+  item.PatternHeight = n % 3 == 0 ? 0 : 2;
+  item.SkipWidth = n % 3 == 2 ? 1 : 0;
+  item.SkipHeight = n % 3 == 2 ? 1 : 0;
+  item.SystemMemory = n % 2 == 1;
+  item.Transparent = n % 4 != 3;
+  item.TransparentColor = kColors[n % 4];
+  item.Picture = TPictureData::Dib(bitmap.Image, bitmap.Options);
+  return item;
+}
+
+TBytes Archive(std::vector<TArchiveItem> items) {
+  TArchiveWriter writer;
+  writer.SetResourceName("GFX");
+  for (TArchiveItem& item : items)
+    writer.Add(std::move(item));
+  return writer.Write();
+}
+
+// An archive whose values take the tags and forms the writer never writes: the
+// prefix byte, a component name, a long colour table, order numbers before items,
+// names as long, wide and UTF-8 strings, booleans as identifiers, integers of every
+// width, a system colour, an unknown graphic class, an empty bitmap and a bitmap
+// stored as a bitmap file.
+TBytes ValuesArchive(const TBytes& smallDib, const TBytes& smallBitmapFile) {
+  TBytes stream;
+  TByteSink sink(stream);
+  TPropertyWriter w(stream);
+  const auto tagged = [&](uint8_t tag, uint32_t length, const TBytes& payload) {
+    w.Tag(tag);
+    sink.U32(length);
+    sink.Bytes(payload);
+  };
+  const auto block = [](const std::string& className, const TBytes& data) {
+    TBytes bytes{static_cast<uint8_t>(className.size())};
+    bytes.insert(bytes.end(), className.begin(), className.end());
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return bytes;
+  };
+
+  sink.Text("TPF0");
+  w.Tag(0xF2); // prefix with an integer after it
+  w.Integer(5);
+  w.ShortString("TPictureCollectionComponent");
+  w.ShortString("Pictures1");
+  w.ShortString("List.ColorTable");
+  w.Binary(TBytes(1030, 0x5A));
+  w.ShortString("List");
+  w.Tag(TPropertyWriter::kCollection);
+
+  w.Integer(0); // order number
+  w.Tag(TPropertyWriter::kListStart);
+  w.ShortString("name");
+  tagged(18, 4, {'w', 0, 'i', 0, 0xE9, 0, 0x20, 0x20}); // "wi", e acute, dagger
+  w.ShortString("PatternWidth");
+  w.Tag(TPropertyWriter::kInt32);
+  sink.I32(4);
+  w.ShortString("PATTERNHEIGHT");
+  w.Tag(TPropertyWriter::kInt16);
+  sink.I16(3);
+  w.ShortString("SkipWidth");
+  w.Integer(1);
+  w.ShortString("SkipHeight");
+  w.Integer(0);
+  w.ShortString("Picture.Data");
+  w.Binary(block("TDIB", smallDib));
+  w.ShortString("SystemMemory");
+  w.Identifier("TRUE");
+  w.ShortString("Transparent");
+  w.Identifier("false");
+  w.ShortString("TransparentColor");
+  w.Tag(TPropertyWriter::kInt32);
+  sink.U32(0x80000005);
+  w.Tag(TPropertyWriter::kEndOfList);
+
+  w.Tag(TPropertyWriter::kInt16);
+  sink.I16(1);
+  w.Tag(TPropertyWriter::kListStart);
+  w.ShortString("Name");
+  tagged(20, 4, {'u', 't', 0xC3, 0xA9}); // UTF-8
+  w.ShortString("Picture.Data");
+  w.Binary(block("tdib", smallDib)); // not a registered class
+  w.ShortString("TransparentColor");
+  w.Identifier("CLFUCHSIA");
+  w.Tag(TPropertyWriter::kEndOfList);
+
+  w.Tag(TPropertyWriter::kListStart);
+  w.ShortString("Name");
+  tagged(12, 4, {'l', 'o', 'n', 'g'});
+  w.ShortString("Picture.Data");
+  w.Binary(block("TDIB", {})); // the empty bitmap
+  w.Tag(TPropertyWriter::kEndOfList);
+
+  w.Tag(TPropertyWriter::kListStart);
+  w.ShortString("Name");
+  w.String("file");
+  w.ShortString("Picture.Data");
+  TBytes file;
+  TByteSink(file).U32(static_cast<uint32_t>(smallBitmapFile.size()));
+  file.insert(file.end(), smallBitmapFile.begin(), smallBitmapFile.end());
+  w.Binary(block("TBitmap", file));
+  w.Tag(TPropertyWriter::kEndOfList);
+
+  w.Tag(TPropertyWriter::kEndOfList); // end of the collection
+  w.Tag(TPropertyWriter::kEndOfList); // end of the holder's properties
+  w.Tag(TPropertyWriter::kEndOfList); // no child components
+
+  TBytes archive;
+  TByteSink header(archive);
+  header.U8(0xFF);
+  header.U16(10);
+  header.Text("VALUES");
+  header.U8(0);
+  header.U16(0x1030);
+  header.U32(static_cast<uint32_t>(stream.size()));
+  archive.insert(archive.end(), stream.begin(), stream.end());
+  return archive;
+}
+
+// --- Output -------------------------------------------------------------------
+
+fs::path EmptyDirectory(const fs::path& dir) {
+  fs::create_directories(dir);
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+    if (entry.is_regular_file())
+      fs::remove(entry.path());
+  return dir;
+}
+
+void WriteSeed(const fs::path& path, const TBytes& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!file)
+    throw std::runtime_error("cannot write " + path.string());
+}
+
+// A file name from a picture name: letters, digits and underscores only.
+std::string FileName(const std::string& name) {
+  std::string out = name;
+  for (char& c : out)
+    if (!std::isalnum(static_cast<unsigned char>(c)))
+      c = '_';
+  return out;
+}
+
+void WriteCorpora(const std::string& gfxPath, const fs::path& corpus) {
+  const fs::path dibs = EmptyDirectory(corpus / "fuzz_dib");
+  const fs::path files = EmptyDirectory(corpus / "fuzz_bitmap_file");
+  const fs::path archives = EmptyDirectory(corpus / "fuzz_archive");
+
+  const std::vector<TSeedBitmap> written = WrittenBitmaps();
+  for (size_t n = 0; n < written.size(); ++n) {
+    const TSeedBitmap& bitmap = written[n];
+    WriteSeed(dibs / (bitmap.Name + ".dib"), TDibWriter::Write(bitmap.Image, bitmap.Options));
+    WriteSeed(files / (bitmap.Name + ".bmp"),
+              TDibWriter::WriteBitmapFile(bitmap.Image, bitmap.Options));
+    WriteSeed(archives / (bitmap.Name + ".tfx"), Archive({ItemFor(bitmap, n)}));
+  }
+  for (const auto& [name, bytes] : HandBitmaps()) {
+    WriteSeed(dibs / (name + ".dib"), bytes);
+    TBytes file{'B', 'M'};
+    TByteSink sink(file);
+    sink.U32(static_cast<uint32_t>(14 + bytes.size()));
+    sink.U32(0);
+    sink.U32(14 + 40 + 16 * 4);
+    file.insert(file.end(), bytes.begin(), bytes.end());
+    WriteSeed(files / (name + ".bmp"), file);
+  }
+
+  // The demo's pictures: all of them in one archive; as bitmaps one per storage.
+  std::vector<TArchiveItem> demoItems;
+  std::map<std::pair<int, bool>, bool> storages;
+  for (TDemoCut& cut : DemoCuts(gfxPath)) {
+    const std::pair<int, bool> storage{cut.Bitmap.Options.BitsPerPixel,
+                                       cut.Bitmap.Options.Compression != TDibCompression::None};
+    if (!storages[storage]) {
+      storages[storage] = true;
+      const std::string name = FileName(cut.Bitmap.Name);
+      WriteSeed(dibs / (name + ".dib"), TDibWriter::Write(cut.Bitmap.Image, cut.Bitmap.Options));
+      WriteSeed(files / (name + ".bmp"),
+                TDibWriter::WriteBitmapFile(cut.Bitmap.Image, cut.Bitmap.Options));
+    }
+    demoItems.push_back(std::move(cut.Item));
+  }
+  WriteSeed(archives / "demo_small.tfx", Archive(std::move(demoItems)));
+
+  const TSeedBitmap& small = written.front();
+  WriteSeed(archives / "values.tfx",
+            ValuesArchive(TDibWriter::Write(small.Image, small.Options),
+                          TDibWriter::WriteBitmapFile(small.Image, small.Options)));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_seeds GFX.tfx CORPUS_DIR\n");
+    return 2;
+  }
+  try {
+    WriteCorpora(argv[1], argv[2]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_seeds: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

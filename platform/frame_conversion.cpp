@@ -1,0 +1,42 @@
+#include "frame_conversion.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+inline uint32_t Expand(uint32_t p) {
+  const uint32_t r = (p >> 11) & 31u, g = (p >> 5) & 63u, b = p & 31u;
+  return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) |
+         ((b << 3) | (b >> 2));
+}
+
+} // namespace
+
+void ExpandRGB565ToXRGB8888(const uint8_t* source, int32_t sourcePitch, uint8_t* target,
+                            int32_t targetPitch, int32_t w, int32_t h) {
+  // Pixels go through small local blocks: source and target are byte pointers that
+  // could overlap as far as the compiler knows, and within a block it can see they
+  // do not, so the shifts and masks become vector code (several times faster than
+  // a table lookup per pixel).
+  constexpr int32_t kBlock = 16;
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* from = source + static_cast<std::ptrdiff_t>(y) * sourcePitch;
+    uint8_t* to = target + static_cast<std::ptrdiff_t>(y) * targetPitch;
+    int32_t x = 0;
+    for (; x + kBlock <= w; x += kBlock) {
+      uint16_t in[kBlock];
+      uint32_t out[kBlock];
+      std::memcpy(in, from + 2 * x, sizeof in);
+      for (int32_t i = 0; i < kBlock; ++i)
+        out[i] = Expand(in[i]);
+      std::memcpy(to + 4 * x, out, sizeof out);
+    }
+    for (; x < w; ++x) {
+      uint16_t p;
+      std::memcpy(&p, from + 2 * x, 2);
+      const uint32_t out = Expand(p);
+      std::memcpy(to + 4 * x, &out, 4);
+    }
+  }
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include <cstdint>
+
+// Expands w x h pixels of RGB565 (2 bytes each, little-endian) to 32-bit 0xFFRRGGBB
+// (4 bytes each, little-endian), widening every channel by bit replication as
+// NativeToRGB does, so the screen shows exactly the colours the surface reads back as.
+// Pitches are in bytes; the areas must not overlap.
+void ExpandRGB565ToXRGB8888(const uint8_t* source, int32_t sourcePitch, uint8_t* target,
+                            int32_t targetPitch, int32_t w, int32_t h);

@@ -1,0 +1,475 @@
+#include "sdl_backend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "direct_draw_surface.h"
+#include "exceptions.h"
+#include "frame_conversion.h"
+#include "virtual_keys.h"
+
+namespace {
+
+struct TWindowCloser {
+  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct TRendererCloser {
+  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+struct TTextureCloser {
+  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+struct TJoystickCloser {
+  void operator()(SDL_Joystick* joystick) const { SDL_JoystickClose(joystick); }
+};
+struct TControllerCloser {
+  void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
+};
+
+using TWindowPtr = std::unique_ptr<SDL_Window, TWindowCloser>;
+using TRendererPtr = std::unique_ptr<SDL_Renderer, TRendererCloser>;
+using TTexturePtr = std::unique_ptr<SDL_Texture, TTextureCloser>;
+using TJoystickPtr = std::unique_ptr<SDL_Joystick, TJoystickCloser>;
+using TControllerPtr = std::unique_ptr<SDL_GameController, TControllerCloser>;
+
+// Frames go to the screen as XRGB8888 that we expand ourselves. SDL's OpenGL renderers
+// keep no RGB565 textures and would convert every upload in software anyway, no faster
+// than our expansion and with slightly different colours (white comes out 255,254,255);
+// bench/README.md, "Presenting a frame", has the figures.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_XRGB8888;
+
+// SDL's video drivers that run without any screen.
+bool IsWindowlessDriver(const std::string& name) {
+  return name == "offscreen" || name == "dummy";
+}
+
+// Whether the user named this driver in SDL_VIDEODRIVER (a driver name or a
+// comma-separated list of them).
+bool DriverChosenByUser(const std::string& name) {
+  const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (chosen == nullptr)
+    return false;
+  const std::string list = chosen;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t end = std::min(list.find(',', start), list.size());
+    if (SDL_strcasecmp(list.substr(start, end - start).c_str(), name.c_str()) == 0)
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+TShiftState ShiftStateOf(Uint16 mod) {
+  TShiftState shift = 0;
+  if (mod & KMOD_SHIFT)
+    shift |= ssShift;
+  if (mod & KMOD_ALT)
+    shift |= ssAlt;
+  if (mod & KMOD_CTRL)
+    shift |= ssCtrl;
+  return shift;
+}
+
+bool IsEnterKey(SDL_Scancode scancode) {
+  return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+}
+
+// SDL's axis range -32768..32767 onto -1000..1000.
+int32_t ScaleAxis(Sint16 value) {
+  return std::clamp(static_cast<int32_t>(value) * 1000 / 32767, -1000, 1000);
+}
+
+} // namespace
+
+struct TSdlBackend::TImpl {
+  bool eventsReady = false;
+  bool controllersReady = false;
+  bool videoReady = false;
+  Uint32 quitEventType = static_cast<Uint32>(-1);
+  bool quitPending = false; // a quit that could not be queued in SDL
+
+  TWindowPtr window;
+  TRendererPtr renderer;
+  TTexturePtr texture;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  int clientWidth = 800;
+  int clientHeight = 600;
+  bool fullScreen = false;
+  int vsync = 1;
+  // The Enter of an Alt+Enter was taken for the toggle; its release goes too.
+  bool swallowEnterUp = false;
+
+  // Device 0, opened as a game controller when SDL knows a mapping for it.
+  TControllerPtr controller;
+  TJoystickPtr joystick;
+  SDL_JoystickID joystickId = -1;
+
+  SDL_Joystick* OpenJoystickHandle() const {
+    return controller ? SDL_GameControllerGetJoystick(controller.get()) : joystick.get();
+  }
+
+  void OpenJoystick() {
+    if (!controllersReady || controller || joystick || SDL_NumJoysticks() < 1)
+      return;
+    if (SDL_IsGameController(0))
+      controller.reset(SDL_GameControllerOpen(0));
+    if (!controller)
+      joystick.reset(SDL_JoystickOpen(0));
+    if (SDL_Joystick* handle = OpenJoystickHandle())
+      joystickId = SDL_JoystickInstanceID(handle);
+  }
+
+  void CloseJoystick() {
+    controller.reset();
+    joystick.reset();
+    joystickId = -1;
+  }
+
+  bool SetFullScreen(bool on) {
+    if (!window)
+      return false;
+    if (on == fullScreen)
+      return true;
+    if (SDL_SetWindowFullscreen(window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+      return false;
+    fullScreen = on;
+    if (!on) {
+      SDL_SetWindowSize(window.get(), clientWidth, clientHeight);
+      SDL_SetWindowPosition(window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    return true;
+  }
+
+  // Turns an SDL event into a message for the application; false for events that are
+  // handled here or mean nothing to it.
+  bool Translate(const SDL_Event& e, TBackendEvent& out) {
+    if (e.type == quitEventType) {
+      out = TBackendEvent{TBackendEvent::Kind::Quit};
+      return true;
+    }
+    switch (e.type) {
+    case SDL_QUIT:
+      // With quitting on the last window's close turned off, this comes from a signal
+      // (Ctrl+C in the terminal): treated as the window manager's close request.
+      out = TBackendEvent{TBackendEvent::Kind::CloseRequest};
+      return true;
+    case SDL_WINDOWEVENT:
+      if (!window || e.window.windowID != SDL_GetWindowID(window.get()))
+        return false;
+      switch (e.window.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        out = TBackendEvent{TBackendEvent::Kind::CloseRequest};
+        return true;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        out = TBackendEvent{TBackendEvent::Kind::Activate};
+        return true;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        out = TBackendEvent{TBackendEvent::Kind::Deactivate};
+        return true;
+      default:
+        return false;
+      }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const SDL_Keysym& key = e.key.keysym;
+      const bool down = e.type == SDL_KEYDOWN;
+      if (down && IsEnterKey(key.scancode) && (key.mod & KMOD_ALT)) {
+        if (!e.key.repeat)
+          SetFullScreen(!fullScreen);
+        swallowEnterUp = true;
+        return false;
+      }
+      if (!down && IsEnterKey(key.scancode) && swallowEnterUp) {
+        swallowEnterUp = false;
+        return false;
+      }
+      const uint16_t vk = VirtualKeyFromKey(key.sym, key.scancode);
+      if (vk == 0)
+        return false;
+      out = TBackendEvent{down ? TBackendEvent::Kind::KeyDown : TBackendEvent::Kind::KeyUp, vk,
+                          ShiftStateOf(key.mod)};
+      return true;
+    }
+    case SDL_JOYDEVICEADDED:
+      OpenJoystick();
+      return false;
+    case SDL_JOYDEVICEREMOVED:
+      if (e.jdevice.which == joystickId) {
+        CloseJoystick();
+        OpenJoystick(); // whichever device is the first one now
+      }
+      return false;
+    case SDL_RENDER_DEVICE_RESET:
+      // The renderer lost its textures; the next frame makes a new one.
+      texture.reset();
+      return false;
+    default:
+      return false;
+    }
+  }
+};
+
+TSdlBackend::TSdlBackend() : impl_(std::make_unique<TImpl>()) {
+  // The window's close button must reach the program as a close request, never end
+  // the event loop behind its back.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  impl_->eventsReady = SDL_Init(SDL_INIT_EVENTS) == 0;
+  if (impl_->eventsReady)
+    impl_->quitEventType = SDL_RegisterEvents(1);
+  // Joysticks are optional: without the subsystem there is simply none attached.
+  impl_->controllersReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  impl_->OpenJoystick();
+}
+
+TSdlBackend::~TSdlBackend() {
+  DestroyMainWindow();
+  impl_->CloseJoystick();
+  // SDL counts the users of each subsystem: hand back only what this object took.
+  if (impl_->videoReady)
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (impl_->controllersReady)
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (impl_->eventsReady)
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+void TSdlBackend::CreateMainWindow(const std::string& caption, int clientWidth, int clientHeight) {
+  DestroyMainWindow();
+  if (!impl_->videoReady) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+      throw Exception(std::string("No display: ") + SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (IsWindowlessDriver(name) && !DriverChosenByUser(name)) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      throw Exception("No display: no screen to open a window on (SDL could only offer its \"" +
+                      name + "\" video driver)");
+    }
+    impl_->videoReady = true;
+    // Keys are read as keys; text input would let an input method swallow them.
+    SDL_StopTextInput();
+  }
+  impl_->clientWidth = clientWidth;
+  impl_->clientHeight = clientHeight;
+  impl_->window.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight,
+                                       SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN));
+  if (!impl_->window)
+    throw Exception(std::string("Window cannot be created: ") + SDL_GetError());
+  impl_->renderer.reset(SDL_CreateRenderer(impl_->window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+  if (!impl_->renderer)
+    impl_->renderer.reset(SDL_CreateRenderer(impl_->window.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!impl_->renderer) {
+    const std::string reason = SDL_GetError();
+    impl_->window.reset();
+    throw Exception("Window cannot be drawn on: " + reason);
+  }
+  impl_->vsync = 1;
+  // The picture keeps the client size and is scaled as a whole to the window,
+  // letterboxed, when the window covers the desktop.
+  SDL_RenderSetLogicalSize(impl_->renderer.get(), clientWidth, clientHeight);
+}
+
+void TSdlBackend::ShowMainWindow() {
+  if (!impl_->window)
+    return;
+  SDL_ShowWindow(impl_->window.get());
+  SDL_RaiseWindow(impl_->window.get());
+  // Black until the first frame arrives, rather than whatever the screen held.
+  SDL_SetRenderDrawColor(impl_->renderer.get(), 0, 0, 0, 255);
+  SDL_RenderClear(impl_->renderer.get());
+  SDL_RenderPresent(impl_->renderer.get());
+}
+
+void TSdlBackend::DestroyMainWindow() {
+  impl_->texture.reset();
+  impl_->renderer.reset();
+  impl_->window.reset();
+  impl_->textureWidth = impl_->textureHeight = 0;
+  impl_->fullScreen = false;
+  impl_->swallowEnterUp = false;
+}
+
+void TSdlBackend::SetCursorVisible(bool visible) {
+  if (impl_->videoReady)
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool TSdlBackend::HasFocus() {
+  return impl_->window && (SDL_GetWindowFlags(impl_->window.get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool TSdlBackend::PollEvent(TBackendEvent& event) {
+  if (impl_->quitPending) {
+    impl_->quitPending = false;
+    event = TBackendEvent{TBackendEvent::Kind::Quit};
+    return true;
+  }
+  if (!impl_->eventsReady)
+    return false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e))
+    if (impl_->Translate(e, event))
+      return true;
+  return false;
+}
+
+void TSdlBackend::WaitEvent(TBackendEvent& event) {
+  if (PollEvent(event))
+    return;
+  SDL_Event e;
+  for (;;) {
+    // Without a working event queue nothing could ever arrive: end the loop instead
+    // of waiting forever.
+    if (!impl_->eventsReady || !SDL_WaitEvent(&e)) {
+      event = TBackendEvent{TBackendEvent::Kind::Quit};
+      return;
+    }
+    if (impl_->Translate(e, event))
+      return;
+  }
+}
+
+void TSdlBackend::PostQuit() {
+  if (impl_->eventsReady && impl_->quitEventType != static_cast<Uint32>(-1)) {
+    SDL_Event e{};
+    e.type = impl_->quitEventType;
+    if (SDL_PushEvent(&e) == 1)
+      return;
+  }
+  impl_->quitPending = true;
+}
+
+std::vector<TVideoMode> TSdlBackend::DisplayModes() {
+  // Any picture size can be shown scaled; these are the ones asked of this screen.
+  std::vector<TVideoMode> modes{{800, 600, 16}};
+  const TVideoMode client{impl_->clientWidth, impl_->clientHeight, 16};
+  if (client != modes.front())
+    modes.push_back(client);
+  return modes;
+}
+
+bool TSdlBackend::SetDisplayMode(const TVideoMode& mode) {
+  const std::vector<TVideoMode> modes = DisplayModes();
+  if (std::find(modes.begin(), modes.end(), mode) == modes.end())
+    return false;
+  return impl_->SetFullScreen(true);
+}
+
+void TSdlBackend::RestoreDisplayMode() {
+  impl_->SetFullScreen(false);
+}
+
+void TSdlBackend::PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) {
+  SDL_Renderer* renderer = impl_->renderer.get();
+  if (!renderer || !back.Exists() || back.IsLost() || back.BitCount() != 16)
+    return;
+  const int vsync = waitVBlank ? 1 : 0;
+  if (vsync != impl_->vsync) {
+    SDL_RenderSetVSync(renderer, vsync);
+    impl_->vsync = vsync;
+  }
+  const int w = back.Width(), h = back.Height();
+  if (!impl_->texture || impl_->textureWidth != w || impl_->textureHeight != h) {
+    impl_->texture.reset(
+        SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STREAMING, w, h));
+    if (!impl_->texture)
+      return;
+    SDL_SetTextureScaleMode(impl_->texture.get(), SDL_ScaleModeNearest);
+    impl_->textureWidth = w;
+    impl_->textureHeight = h;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(impl_->texture.get(), nullptr, &pixels, &pitch) != 0)
+    return;
+  ExpandRGB565ToXRGB8888(back.Pixels(), back.Pitch(), static_cast<uint8_t*>(pixels), pitch, w, h);
+  SDL_UnlockTexture(impl_->texture.get());
+
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  // Centred on the client area, which at equal sizes means exactly on it.
+  const SDL_Rect target{(impl_->clientWidth - w) / 2, (impl_->clientHeight - h) / 2, w, h};
+  SDL_RenderCopy(renderer, impl_->texture.get(), nullptr, &target);
+  SDL_RenderPresent(renderer);
+}
+
+void TSdlBackend::ReadKeyboard(std::array<bool, 256>& down) {
+  down.fill(false);
+  if (!impl_->videoReady)
+    return;
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  for (int scancode = 0; scancode < count; ++scancode) {
+    if (!state[scancode])
+      continue;
+    const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+    if (const uint16_t vk = VirtualKeyFromKey(key, scancode); vk != 0)
+      down[vk & 0xFF] = true;
+    if (const uint16_t sided = SidedVirtualKeyFromScancode(scancode); sided != 0)
+      down[sided & 0xFF] = true;
+  }
+}
+
+bool TSdlBackend::ReadJoystick(int id, TJoystickState& state) {
+  SDL_Joystick* js = impl_->OpenJoystickHandle();
+  if (id != 0 || js == nullptr)
+    return false;
+  state = TJoystickState{};
+  const int axes = SDL_JoystickNumAxes(js);
+  if (axes > 0)
+    state.X = ScaleAxis(SDL_JoystickGetAxis(js, 0));
+  if (axes > 1)
+    state.Y = ScaleAxis(SDL_JoystickGetAxis(js, 1));
+  if (axes > 2)
+    state.Z = ScaleAxis(SDL_JoystickGetAxis(js, 2));
+
+  bool left = false, right = false, up = false, down = false;
+  if (SDL_GameController* pad = impl_->controller.get()) {
+    // The mapping says which axes are the left stick and which buttons the d-pad.
+    state.X = ScaleAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX));
+    state.Y = ScaleAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
+    left = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    right = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    up = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    down = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  } else if (SDL_JoystickNumHats(js) > 0) {
+    const Uint8 hat = SDL_JoystickGetHat(js, 0);
+    left = hat & SDL_HAT_LEFT;
+    right = hat & SDL_HAT_RIGHT;
+    up = hat & SDL_HAT_UP;
+    down = hat & SDL_HAT_DOWN;
+  }
+  // A pressed d-pad is the stick pushed all the way.
+  if (left != right)
+    state.X = left ? -1000 : 1000;
+  if (up != down)
+    state.Y = up ? -1000 : 1000;
+
+  const int buttons = std::min(SDL_JoystickNumButtons(js), 32);
+  for (int b = 0; b < buttons; ++b)
+    if (SDL_JoystickGetButton(js, b))
+      state.Buttons |= 1u << b;
+  return true;
+}
+
+uint32_t TSdlBackend::Milliseconds() {
+  return SDL_GetTicks();
+}
+
+void TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  // Fails at once where no box can be shown; then there is nothing more to do.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(),
+                           impl_->window.get());
+}
+
+bool TSdlBackend::FullScreen() const {
+  return impl_->fullScreen;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// A started 800 x 600 x 16 display on the offscreen back end with an image list and a
+// sprite engine registered to it, as the program's main window has them, and pictures
+// made from images in memory.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "application.h"
+#include "dib.h"
+#include "dib_writer.h"
+#include "direct_draw_surface.h"
+#include "dx_image_list.h"
+#include "dx_sprite_engine.h"
+#include "dxdraw.h"
+#include "form.h"
+#include "offscreen_backend.h"
+#include "picture_collection.h"
+#include "pixel_format.h"
+#include "raster_image.h"
+#include "stream.h"
+
+class SpriteDisplayForm : public TForm {
+public:
+  TDXDraw* DXDraw = nullptr;
+  TDXImageList* DXImageList = nullptr;
+  TDXSpriteEngine* DXSpriteEngine = nullptr;
+
+protected:
+  void ReadState() override {
+    DXDraw = new TDXDraw(this);
+    DXDraw->AutoInitialize = true;
+    DXDraw->SurfaceWidth = 800;
+    DXDraw->SurfaceHeight = 600;
+    DXDraw->Display = TDXDrawDisplay{800, 600, 16, true, true, false};
+    DXImageList = new TDXImageList(this);
+    DXImageList->SetDXDraw(DXDraw);
+    DXSpriteEngine = new TDXSpriteEngine(this);
+    DXSpriteEngine->SetDXDraw(DXDraw);
+  }
+};
+
+constexpr TRgb kFuchsia{255, 0, 255};
+
+// The raw 16-bit value the display stores for c.
+inline uint16_t Native(TRgb c) {
+  return static_cast<uint16_t>(RGBToNative(16, c.R, c.G, c.B));
+}
+
+struct SpriteDisplay : ::testing::Test {
+  TOffscreenBackend backend;
+  TApplication app{backend};
+  SpriteDisplayForm* form = nullptr;
+
+  void SetUp() override {
+    app.CreateForm(form);
+    app.ShowMainForm();
+    ASSERT_TRUE(form->DXDraw->Initialized());
+    ASSERT_EQ(Engine().TargetSurface(), form->DXDraw->BackSurface());
+  }
+
+  TSpriteEngine& Engine() { return *form->DXSpriteEngine->Engine(); }
+  TDirectDrawSurface& Back() { return *form->DXDraw->BackSurface(); }
+
+  // A new picture holding image, cut into patterns of the given size (0: the whole
+  // picture), keyed with fuchsia, with its surfaces made.
+  TPictureCollectionItem& AddPicture(const TRasterImage& image, int32_t patternWidth = 0,
+                                     int32_t patternHeight = 0) {
+    TDibOptions options;
+    options.BitsPerPixel = 24;
+    const std::vector<uint8_t> bytes = TDibWriter::Write(image, options);
+    TMemoryStream stream(bytes.data(), static_cast<int64_t>(bytes.size()));
+    auto dib = std::make_unique<TDIB>();
+    dib->ReadImage(stream);
+
+    auto* item = static_cast<TPictureCollectionItem*>(form->DXImageList->Items().Add());
+    item->Picture().SetGraphic(std::move(dib));
+    item->SetPatternWidth(patternWidth);
+    item->SetPatternHeight(patternHeight);
+    item->SetTransparentColor(clFuchsia);
+    item->RebuildSurfaces();
+    return *item;
+  }
+
+  static uint16_t Pixel(const TDirectDrawSurface& surface, int32_t x, int32_t y) {
+    uint16_t v;
+    std::memcpy(&v, surface.Pixels() + static_cast<size_t>(y) * surface.Pitch() + x * 2, 2);
+    return v;
+  }
+};
