@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Without any display the program must say why on standard error and exit with
+# status 1, instead of waiting for an Esc that can never come.
+set -u
+cd "$1"
+err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 ./tobrix 2>&1 >/dev/null)
+status=$?
+echo "$err"
+[ $status -eq 1 ] || { echo "exit status $status, expected 1"; exit 1; }
+grep -q "^tobrix: " <<<"$err" || { echo "no reason on standard error"; exit 1; }
