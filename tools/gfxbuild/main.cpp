@@ -6,13 +6,15 @@
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
+#include <vector>
 #include <string>
 
 #include "archive_writer.h"
 #include "contact_sheet.h"
 #include "palette.h"
 #include "picture_book.h"
-#include "png_file.h"
+#include "png_write.h"
 
 namespace {
 
@@ -20,6 +22,23 @@ int Usage() {
   std::fprintf(stderr,
                "usage: gfxbuild OUT.tfx [--contact-sheet FILE.png] [--scene-preview FILE.png]\n");
   return 2;
+}
+
+} // namespace
+
+namespace {
+
+// Saves a picture for review; throws std::runtime_error when it cannot be written.
+void SavePng(const std::string& path, const TRasterImage& image) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(static_cast<size_t>(image.Width()) * image.Height() * 3);
+  for (int32_t y = 0; y < image.Height(); ++y)
+    for (int32_t x = 0; x < image.Width(); ++x) {
+      const TRgb c = image.ColorAt(x, y);
+      rgb.insert(rgb.end(), {c.R, c.G, c.B});
+    }
+  if (!WriteRgbPng(path, image.Width(), image.Height(), rgb.data()))
+    throw std::runtime_error("cannot write " + path);
 }
 
 } // namespace
@@ -52,10 +71,8 @@ int main(int argc, char** argv) {
       writer.Add(std::move(item));
     }
     writer.WriteFile(out);
-    if (!sheet.empty())
-      TPngFile::Write(sheet, TContactSheet::Sheet(book));
-    if (!preview.empty())
-      TPngFile::Write(preview, TContactSheet::Scene(book, 120));
+    if (!sheet.empty()) SavePng(sheet, TContactSheet::Sheet(book));
+    if (!preview.empty()) SavePng(preview, TContactSheet::Scene(book, 120));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gfxbuild: %s\n", e.what());
     return 1;

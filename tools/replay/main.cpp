@@ -1,8 +1,6 @@
 // tobrix-replay: runs the real main window headless on the offscreen display, with
 // keys from a script and a fixed lag per frame, so that the same script always gives
 // the same frames.
-#include <png.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +21,7 @@
 #include "main_form.h"
 #include "main_unit.h"
 #include "offscreen_backend.h"
+#include "png_write.h"
 #include "picture_collection_item.h"
 #include "replay_script.h"
 #include "scene.h"
@@ -73,35 +72,17 @@ bool ParseArgs(int argc, char** argv, Options& o) {
   return true;
 }
 
-// Writes the presented picture (RGB565) as an 8-bit RGB PNG.
+// Writes the presented picture (RGB565) as an 8-bit RGB PNG, each channel widened by
+// repeating its top bits.
 bool WritePng(const std::string& path, const std::vector<uint16_t>& pixels, int w, int h) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
-  bool ok = png && info;
-  if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        const uint16_t p = pixels[static_cast<size_t>(y) * w + x];
-        const unsigned r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-        row[x * 3] = static_cast<uint8_t>((r << 3) | (r >> 2));
-        row[x * 3 + 1] = static_cast<uint8_t>((g << 2) | (g >> 4));
-        row[x * 3 + 2] = static_cast<uint8_t>((b << 3) | (b >> 2));
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-  } else {
-    ok = false;
+  std::vector<uint8_t> rgb(pixels.size() * 3);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const unsigned p = pixels[i], r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+    rgb[i * 3] = static_cast<uint8_t>((r << 3) | (r >> 2));
+    rgb[i * 3 + 1] = static_cast<uint8_t>((g << 2) | (g >> 4));
+    rgb[i * 3 + 2] = static_cast<uint8_t>((b << 3) | (b >> 2));
   }
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  return std::fclose(f) == 0 && ok;
+  return WriteRgbPng(path, w, h, rgb.data());
 }
 
 std::string ImageName(TSprite* s) {

@@ -20,7 +20,7 @@
 #include "form.h"
 #include "offscreen_backend.h"
 #include "picture_collection.h"
-#include "png_file.h"
+#include "png_write.h"
 #include "stream.h"
 
 namespace {
@@ -94,8 +94,9 @@ void ExportPictures(const std::string& dir, const TPictureCollection& pictures) 
     if (!rgb) continue;
     char name[32];
     std::snprintf(name, sizeof name, "%03d.png", i);
-    WriteRGBPng((std::filesystem::path(dir) / name).string(), picture.Width(), picture.Height(),
-                *rgb);
+    const std::string path = (std::filesystem::path(dir) / name).string();
+    if (!WriteRgbPng(path, picture.Width(), picture.Height(), rgb->data()))
+      throw EStreamError(Format("Cannot create file %s", {path}));
   }
 }
 
