@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the optimised build, then the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the bounded fuzz runs.
+# Builds and runs every test: the optimised build and its suite, a bounded run of each
+# fuzz target (about a minute each), then the whole suite again built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (halting on the first report, leak
+# checking on). Any failure stops the script with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -8,6 +10,8 @@ scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default
 ctest --preset default -j2
+
+fuzz/run.sh 60
 
 cmake --preset asan
 cmake --build --preset asan
