@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define TOBRIX_X86_DISPATCH 1
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -57,6 +60,80 @@ void CopyRowKeyed16(uint16_t* dst, const uint16_t* src, int32_t n, uint16_t key)
   for (; i < n; ++i)
     if (src[i] != key) dst[i] = src[i];
 }
+
+// A keyed copy of a w x h block of 16-bit pixels, rows pitch bytes apart.
+using TKeyedCopy16 = void (*)(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch,
+                              int32_t w, int32_t h, uint16_t key);
+
+void CopyKeyed16(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, int32_t w, int32_t h,
+                 uint16_t key) {
+  for (int32_t row = 0; row < h; ++row, s += sPitch, d += dPitch)
+    CopyRowKeyed16(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), w, key);
+}
+
+#if defined(TOBRIX_X86_DISPATCH)
+// The program is built for the baseline instruction set, in which the row copy above
+// moves 16 bytes per step while memcpy picks the widest vectors the processor has; the
+// wider copies below are chosen at run time (KeyedCopy16) so that the keyed copy keeps
+// up with memcpy.
+
+// 16 pixels per step as a compare and blend; the rest of the row as above.
+__attribute__((target("avx2"))) void CopyKeyed16Avx2(uint8_t* d, int32_t dPitch, const uint8_t* s,
+                                                     int32_t sPitch, int32_t w, int32_t h,
+                                                     uint16_t key) {
+  const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
+  for (int32_t row = 0; row < h; ++row, s += sPitch, d += dPitch) {
+    auto* dst = reinterpret_cast<uint16_t*>(d);
+    const auto* src = reinterpret_cast<const uint16_t*>(s);
+    int32_t i = 0;
+    for (; i + 16 <= w; i += 16) {
+      const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+      const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                          _mm256_blendv_epi8(sv, dv, _mm256_cmpeq_epi16(sv, k)));
+    }
+    if (i < w)
+      CopyRowKeyed16(dst + i, src + i, w - i, key);
+  }
+}
+
+// 32 pixels per step: the key test gives a mask of the pixels to keep and only those
+// are stored, so the destination is never read; the row's last, partial step is
+// masked to the row, so nothing outside it is read or written.
+__attribute__((target("avx512bw"))) void CopyKeyed16Avx512(uint8_t* d, int32_t dPitch,
+                                                           const uint8_t* s, int32_t sPitch,
+                                                           int32_t w, int32_t h, uint16_t key) {
+  const __m512i k = _mm512_set1_epi16(static_cast<short>(key));
+  const int32_t whole = w & ~31;
+  const auto tail = static_cast<__mmask32>((1u << (w & 31)) - 1u);
+  for (int32_t row = 0; row < h; ++row, s += sPitch, d += dPitch) {
+    auto* dst = reinterpret_cast<uint16_t*>(d);
+    const auto* src = reinterpret_cast<const uint16_t*>(s);
+    for (int32_t i = 0; i < whole; i += 32) {
+      const __m512i sv = _mm512_loadu_si512(src + i);
+      _mm512_mask_storeu_epi16(dst + i, _mm512_cmpneq_epi16_mask(sv, k), sv);
+    }
+    if (tail) {
+      const __m512i sv = _mm512_maskz_loadu_epi16(tail, src + whole);
+      _mm512_mask_storeu_epi16(dst + whole, tail & _mm512_cmpneq_epi16_mask(sv, k), sv);
+    }
+  }
+}
+
+TKeyedCopy16 ChooseKeyedCopy16() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512bw"))
+    return CopyKeyed16Avx512;
+  if (__builtin_cpu_supports("avx2"))
+    return CopyKeyed16Avx2;
+  return CopyKeyed16;
+}
+
+// The widest keyed copy this processor (and its operating system) can run.
+const TKeyedCopy16 KeyedCopy16 = ChooseKeyedCopy16();
+#else
+const TKeyedCopy16 KeyedCopy16 = CopyKeyed16;
+#endif
 
 } // namespace
 
@@ -216,9 +293,7 @@ void TDirectDrawSurface::BlitFrom(int32_t x, int32_t y, const TRect& sourceRect,
     return;
   }
   if (bitCount_ == 16) {
-    const uint16_t key = static_cast<uint16_t>(source->colorKey_);
-    for (int32_t row = 0; row < h; ++row, s += source->pitch_, d += pitch_)
-      CopyRowKeyed16(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), w, key);
+    KeyedCopy16(d, pitch_, s, source->pitch_, w, h, static_cast<uint16_t>(source->colorKey_));
     return;
   }
   const uint32_t key = source->colorKey_;

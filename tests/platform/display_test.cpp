@@ -272,3 +272,36 @@ TEST(Surface, VideoMemoryFullFallsBackToSystemMemory) {
 }
 
 } // namespace
+
+namespace {
+
+// The keyed copy over every row width that the wide copies split differently
+// (whole vectors, partial tails), against a pixel-by-pixel reference.
+TEST(Surface, KeyedCopyMatchesPixelByPixelReferenceAtEveryWidth) {
+  TDirectDraw dd;
+  TDirectDrawSurface src(&dd), dst(&dd);
+  ASSERT_TRUE(src.SetSize(140, 3));
+  ASSERT_TRUE(dst.SetSize(150, 3));
+  const uint16_t key = 0xF81F;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int y = 0; y < 3; ++y) {
+    auto* row = reinterpret_cast<uint16_t*>(src.Pixels() + y * src.Pitch());
+    for (int x = 0; x < 140; ++x) row[x] = (next() >> 16) % 3 == 0 ? key : static_cast<uint16_t>(next() >> 8);
+  }
+  src.SetSourceKey(key);
+  for (int w = 1; w <= 140; ++w) {
+    dst.FillSurface(0x1111);
+    dst.BlitFrom(5, 0, TRect{0, 0, w, 3}, &src, true);
+    for (int y = 0; y < 3; ++y) {
+      const auto* s = reinterpret_cast<const uint16_t*>(src.Pixels() + y * src.Pitch());
+      const auto* d = reinterpret_cast<const uint16_t*>(dst.Pixels() + y * dst.Pitch());
+      for (int x = 0; x < 150; ++x) {
+        const bool copied = x >= 5 && x < 5 + w && s[x - 5] != key;
+        ASSERT_EQ(d[x], copied ? s[x - 5] : 0x1111) << "width " << w << " at (" << x << ", " << y << ")";
+      }
+    }
+  }
+}
+
+} // namespace
