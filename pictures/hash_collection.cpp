@@ -15,7 +15,7 @@ constexpr uint8_t LowerByte(uint8_t c) {
 
 } // namespace
 
-uint8_t NameHash(const std::string& name) {
+uint8_t NameHash(std::string_view name) {
   const size_t n = name.size();
   uint32_t hash = static_cast<uint32_t>(n) * 16;
   if (n >= 2)
@@ -23,7 +23,7 @@ uint8_t NameHash(const std::string& name) {
   return static_cast<uint8_t>(hash);
 }
 
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
     return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -38,7 +38,7 @@ THashCollection::~THashCollection() {
   Clear();
 }
 
-int THashCollection::IndexOfName(const std::string& name) const {
+int THashCollection::IndexOfName(std::string_view name) const {
   for (const THashCollectionItem* item = buckets_[NameHash(name)]; item; item = item->nextInBucket_)
     if (SameNameIgnoringCase(item->name_, name))
       return item->cachedIndex_;

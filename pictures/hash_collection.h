@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "collection.h"
 #include "hash_collection_item.h"
@@ -14,11 +15,11 @@
 // letters in 0x80..0x9F). Lower-casing maps A-Z, the accented capitals
 // 0xC0..0xDE except 0xD7, and 0x8A, 0x8C, 0x8E, 0x9F to their small letters; all
 // other bytes stay. No locale is consulted, so the result is the same everywhere.
-uint8_t NameHash(const std::string& name);
+uint8_t NameHash(std::string_view name);
 
 // Whether two names are equal without regard to letter case, with the same
 // lower-casing as NameHash.
-bool SameNameIgnoringCase(const std::string& a, const std::string& b);
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
 // An ordered collection of named items that also keeps 256 hash chains over the
 // items' names. Among items whose names are equal without regard to letter case,
@@ -31,7 +32,7 @@ public:
 
   // The position of the first item in the chain of NameHash(name) whose name equals
   // name without regard to letter case; -1 when none does.
-  int IndexOfName(const std::string& name) const;
+  int IndexOfName(std::string_view name) const;
 
 protected:
   // Makes plain THashCollectionItems.

@@ -43,9 +43,9 @@ TCollectionItem* TPictureCollection::NewItem() {
   return new TPictureCollectionItem(this);
 }
 
-TPictureCollectionItem* TPictureCollection::FindItem(const std::string& name) const {
+TPictureCollectionItem* TPictureCollection::FindItem(std::string_view name) const {
   const int index = IndexOfName(name);
-  if (index == -1) throw EPictureCollectionError(Format("Image '%s' not found", {name}));
+  if (index == -1) throw EPictureCollectionError(Format("Image '%s' not found", {std::string(name)}));
   return Items(index);
 }
 

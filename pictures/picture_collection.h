@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "exceptions.h"
 #include "hash_collection.h"
@@ -34,7 +35,7 @@ public:
   }
   // The item found by IndexOfName(name); EPictureCollectionError "Image '%s' not
   // found" when there is none. Never none.
-  TPictureCollectionItem* FindItem(const std::string& name) const;
+  TPictureCollectionItem* FindItem(std::string_view name) const;
 
   // The display the pictures are bound to, or none; not owned.
   TCustomDXDraw* Display() const { return display_; }
