@@ -39,6 +39,9 @@ private:
 };
 
 struct FrameTest : GameFixture {
+  // Outlives the scene: the recording sprites write to it while the window is torn
+  // down after the test.
+  Log log;
   // A frame over an empty scene: the archive is missing, so the scene stays empty
   // while the display runs (its error box aside).
   void StartEmpty() {
@@ -50,7 +53,6 @@ struct FrameTest : GameFixture {
 
 TEST_F(FrameTest, MovesBeforeDrawingAndSweepsAfter) {
   StartEmpty();
-  Log log;
   new Recording(MainForm->DXSpriteEngine->Engine(), log, true);
   Frame({}, 25);
   EXPECT_EQ(log, (Log{"advance 25", "render", "destroyed"}));
@@ -60,7 +62,6 @@ TEST_F(FrameTest, MovesBeforeDrawingAndSweepsAfter) {
 
 TEST_F(FrameTest, NotReadyFramesMoveNothingButStillCountTowardsTheRate) {
   StartEmpty();
-  Log log;
   new Recording(MainForm->DXSpriteEngine->Engine(), log, false);
   TDirectDraw* dd = MainForm->DXDraw->DDraw();
   dd->LoseSurfaces();

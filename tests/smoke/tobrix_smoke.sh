@@ -11,6 +11,11 @@ for tool in xvfb-run xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool missing"; exit 77; }
 done
 
+# In a sanitizer build the leak check is left to the unit tests on the offscreen back
+# end: the desktop libraries under a real window (D-Bus, X11, GL) keep memory for the
+# life of the process that is not the program's.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 inner=$(mktemp)
 cat >"$inner" <<'INNER'
 set -u
