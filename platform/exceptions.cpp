@@ -7,13 +7,13 @@ std::string Format(const std::string& format, std::initializer_list<TFormatArg> 
   for (size_t i = 0; i < format.size(); ++i) {
     const char c = format[i];
     if (c == '%' && i + 1 < format.size()) {
-      const char spec = format[i + 1];
-      if (spec == '%') {
+      const char kind = format[i + 1];
+      if (kind == '%') {
         out += '%';
         ++i;
         continue;
       }
-      if ((spec == 's' || spec == 'd') && next != args.end()) {
+      if ((kind == 's' || kind == 'd') && next != args.end()) {
         out += next->text;
         ++next;
         ++i;

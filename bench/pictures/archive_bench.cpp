@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TPictureSpec {
+struct TPictureShape {
   const char* name;
   int32_t width, height;
   TDibOptions options;
@@ -36,43 +36,43 @@ struct TPictureSpec {
 
 // Shaped like the demo's pictures: a sky, two ground cells, a tree, stones, eight
 // standing and eight walking figures, and a few more props; 25 in all.
-std::vector<TPictureSpec> Specs() {
+std::vector<TPictureShape> Specs() {
   const TDibOptions rle8{.BitsPerPixel = 8, .Compression = TDibCompression::Rle8};
-  std::vector<TPictureSpec> specs = {
+  std::vector<TPictureShape> shapes = {
       {"background_sky", 800, 380, {.BitsPerPixel = 24}, 0},
       {"iso_ground", 80, 40, {.BitsPerPixel = 16}, 0},
       {"iso_ground2", 80, 40, {.BitsPerPixel = 4, .Compression = TDibCompression::Rle4}, 0},
       {"tree01", 110, 154, rle8, 0},
       {"stones01", 64, 40, {.BitsPerPixel = 8}, 0},
   };
-  for (int i = 0; i < 8; ++i) specs.push_back({"stop", 40, 64, rle8, 40});
-  for (int i = 0; i < 8; ++i) specs.push_back({"go", 280, 64, rle8, 40});
-  for (int i = 0; i < 4; ++i) specs.push_back({"prop", 96, 96, {.BitsPerPixel = 8}, 0});
-  return specs;
+  for (int i = 0; i < 8; ++i) shapes.push_back({"stop", 40, 64, rle8, 40});
+  for (int i = 0; i < 8; ++i) shapes.push_back({"go", 280, 64, rle8, 40});
+  for (int i = 0; i < 4; ++i) shapes.push_back({"prop", 96, 96, {.BitsPerPixel = 8}, 0});
+  return shapes;
 }
 
 // Smooth shapes on a fuchsia background, in at most 64 colours.
-TRasterImage Paint(const TPictureSpec& spec, int seed) {
-  const bool indexed = spec.options.BitsPerPixel <= 8;
+TRasterImage Paint(const TPictureShape& shape, int seed) {
+  const bool indexed = shape.options.BitsPerPixel <= 8;
   std::vector<TRgb> palette;
-  const int colours = spec.options.BitsPerPixel == 4 ? 16 : 64;
+  const int colours = shape.options.BitsPerPixel == 4 ? 16 : 64;
   palette.push_back({255, 0, 255});
   for (int i = 1; i < colours; ++i)
     palette.push_back({static_cast<uint8_t>(i * 4), static_cast<uint8_t>(128 + i),
                        static_cast<uint8_t>(255 - i * 3)});
-  TRasterImage image = indexed ? TRasterImage::Indexed(spec.width, spec.height, palette)
-                               : TRasterImage::Rgb(spec.width, spec.height);
-  for (int32_t y = 0; y < spec.height; ++y) {
-    for (int32_t x = 0; x < spec.width; ++x) {
-      const int32_t cx = x % 40 - 20, cy = y - spec.height / 2;
+  TRasterImage image = indexed ? TRasterImage::Indexed(shape.width, shape.height, palette)
+                               : TRasterImage::Rgb(shape.width, shape.height);
+  for (int32_t y = 0; y < shape.height; ++y) {
+    for (int32_t x = 0; x < shape.width; ++x) {
+      const int32_t cx = x % 40 - 20, cy = y - shape.height / 2;
       const bool inside = cx * cx + cy * cy / 2 < 300 + seed * 7;
       const int shade = inside ? 1 + (x / 3 + y / 5 + seed) % (colours - 1) : 0;
       if (indexed)
         image.SetIndex(x, y, static_cast<uint8_t>(shade));
       else
         image.SetColor(x, y,
-                       TRgb{static_cast<uint8_t>(x * 255 / spec.width),
-                            static_cast<uint8_t>(y * 255 / spec.height),
+                       TRgb{static_cast<uint8_t>(x * 255 / shape.width),
+                            static_cast<uint8_t>(y * 255 / shape.height),
                             static_cast<uint8_t>(160 + shade)});
     }
   }
@@ -99,17 +99,17 @@ struct TFixture {
     TArchiveWriter writer;
     writer.SetResourceName("GFX");
     writer.SetColorTable(std::vector<uint8_t>(1024));
-    const std::vector<TPictureSpec> specs = Specs();
-    for (size_t i = 0; i < specs.size(); ++i) {
-      const TPictureSpec& spec = specs[i];
-      const TRasterImage image = Paint(spec, static_cast<int>(i));
+    const std::vector<TPictureShape> shapes = Specs();
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      const TPictureShape& shape = shapes[i];
+      const TRasterImage image = Paint(shape, static_cast<int>(i));
       TArchiveItem item;
-      item.Name = std::string(spec.name) + std::to_string(i);
-      item.PatternWidth = spec.patternWidth;
+      item.Name = std::string(shape.name) + std::to_string(i);
+      item.PatternWidth = shape.patternWidth;
       item.TransparentColor = 0xFF00FF;
-      item.Picture = TPictureData::Dib(image, spec.options);
+      item.Picture = TPictureData::Dib(image, shape.options);
       writer.Add(item);
-      const std::vector<uint8_t> bmp = TDibWriter::WriteBitmapFile(image, spec.options);
+      const std::vector<uint8_t> bmp = TDibWriter::WriteBitmapFile(image, shape.options);
       bitmaps.push_back((dir / (item.Name + ".bmp")).string());
       WriteBytes(bitmaps.back(), bmp);
       bitmapBytes += static_cast<int64_t>(bmp.size());
