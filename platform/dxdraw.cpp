@@ -68,6 +68,9 @@ TVideoMode TCustomDXDraw::CurrentMode() const {
 
 namespace {
 
+constexpr int64_t kVideoMemoryBytes = int64_t{128} << 20;
+constexpr int64_t kSystemMemoryBytes = int64_t{128} << 20;
+
 // The mode to switch to: the one asked for, else the smallest replacement that the
 // display's settings allow, a mode of the same shape first.
 std::vector<TVideoMode> CandidateModes(const TDXDrawDisplay& want,
@@ -124,7 +127,10 @@ void TCustomDXDraw::Initialize() {
                                     {Display.Width, Display.Height, Display.BitCount}));
     modeSet_ = true;
 
-    dd_ = std::make_unique<TDirectDraw>(chosen.BitCount);
+    // Surface memory is bounded, so that a hostile archive (a few bytes of RLE data can
+    // claim a picture of any size) fails with "Surface cannot be made" instead of
+    // taking all the machine's memory. The demo's pictures need about 1 MB.
+    dd_ = std::make_unique<TDirectDraw>(chosen.BitCount, kVideoMemoryBytes, kSystemMemoryBytes);
     primary_ = std::make_unique<TDirectDrawSurface>(dd_.get());
     if (!primary_->SetSize(chosen.Width, chosen.Height))
       throw EDirectDrawSurfaceError(Format("%s cannot be made", {"Primary Surface"}));

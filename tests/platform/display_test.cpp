@@ -136,6 +136,15 @@ TEST_F(DisplayFixture, ListenersSeeStartRestoreAndStopNewestFirst) {
   EXPECT_EQ(log, (Log{"B:Destroying", "A:Destroying"}));
 }
 
+TEST_F(DisplayFixture, SurfaceMemoryOfTheDisplayIsBounded) {
+  Create();
+  app.ShowMainForm();
+  TDirectDrawSurface huge(form->DXDraw->DDraw());
+  EXPECT_FALSE(huge.SetSize(16384, 16384)); // 512 MB at 16 bits: refused, not allocated
+  TDirectDrawSurface picture(form->DXDraw->DDraw());
+  EXPECT_TRUE(picture.SetSize(1024, 1024));
+}
+
 TEST_F(DisplayFixture, RegisteringReplaysTheCurrentState) {
   Create();
   app.ShowMainForm();
