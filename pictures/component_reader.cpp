@@ -75,10 +75,13 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
 } // namespace
 
 void TComponentReader::ReadResourceHeader(TStream& stream) {
-  // A header shorter than the probe reads as if padded with zeros.
+  // Past the first three bytes, a header shorter than the probe reads as if padded
+  // with zeros; those three must be there, so that a file cut inside the resource type
+  // is not taken for a header.
   uint8_t header[kHeaderProbe + 1] = {};
   const int64_t got = stream.Read(header, kHeaderProbe);
-  if (header[0] != 0xFF || header[1] != 0x0A || header[2] != 0x00) InvalidFormat();
+  if (got < 3 || header[0] != 0xFF || header[1] != 0x0A || header[2] != 0x00)
+    InvalidFormat();
   const auto* name = reinterpret_cast<const char*>(header + 3);
   const auto nameLength = static_cast<int64_t>(strnlen(name, kHeaderProbe - 3));
   // Past the name's 0, the 2 flag bytes and the 4 size bytes.

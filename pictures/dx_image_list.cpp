@@ -23,7 +23,12 @@ void TCustomDXImageList::SetDXDraw(TCustomDXDraw* value) {
 
 void TCustomDXImageList::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == dxDraw_) SetDXDraw(nullptr);
+  // A component is removed from its owner only from inside its own destruction, when
+  // nothing of the display beyond its base remains to withdraw from; a display that
+  // was still running has already stopped and said dnDestroying, and one whose
+  // registration was withdrawn said dnFinalizing then. So the link is simply dropped.
+  if (operation == TOperation::opRemove && component == dxDraw_)
+    dxDraw_ = nullptr;
 }
 
 void TCustomDXImageList::DisplayNotify(TCustomDXDraw* sender, TDXDrawNotifyType kind) {

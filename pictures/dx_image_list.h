@@ -30,7 +30,8 @@ public:
   // Replaces the pictures by copies of value's (settings and picture of each item).
   void SetItems(const TPictureCollection& value) { items_->Assign(value); }
 
-  // Forgets the display when it leaves the owner.
+  // Forgets the display when it leaves the owner, without calling it: by then it is
+  // half destroyed.
   void Notification(TComponent* component, TOperation operation) override;
 
   // The reaction to one notice of the display.

@@ -168,9 +168,11 @@ void TPictureCollectionItem::RebuildSurfaces() {
     LayOutBlocks(stepW, stepH, columns, rows);
     return;
   }
+  // The patterns are counted before any surface is made: a picture with too many
+  // leaves the item without surfaces and patterns.
+  ReservePatterns(patterns_, columns * rows);
   TDirectDrawSurface* surface =
       AddSurface(Bounds(0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)));
-  ReservePatterns(patterns_, columns * rows);
   for (int64_t row = 0; row < rows; ++row)
     for (int64_t col = 0; col < columns; ++col)
       patterns_.push_back(TPictureCollectionItemPattern{
@@ -191,6 +193,8 @@ void TPictureCollectionItem::LayOutBlocks(int64_t stepW, int64_t stepH, int64_t 
   if (blockW <= 0 || blockH <= 0) return; // no whole pattern fits
   const int64_t blocksX = (w + blockW - 1) / blockW;
   const int64_t blocksY = (h + blockH - 1) / blockH;
+  // Counted before any surface is made, as in RebuildSurfaces.
+  ReservePatterns(patterns_, columns * rows);
 
   // Surfaces row by row; the last block of a row or column takes the rest of the
   // picture, pixels beyond the last whole pattern included.
@@ -206,7 +210,6 @@ void TPictureCollectionItem::LayOutBlocks(int64_t stepW, int64_t stepH, int64_t 
   }
 
   // Blocks are whole steps wide and high, so no pattern straddles two of them.
-  ReservePatterns(patterns_, columns * rows);
   for (int64_t row = 0; row < rows; ++row) {
     for (int64_t col = 0; col < columns; ++col) {
       const int64_t px = col * stepW;

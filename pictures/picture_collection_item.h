@@ -100,7 +100,8 @@ public:
   // Remakes Surfaces and Patterns from the picture (an inactive item is activated on
   // the way). Nothing without a graphic or without a started display. Raises
   // EDirectDrawSurfaceError "Surface cannot be made" when a surface cannot be made;
-  // what was made before stays.
+  // what was made before stays. Raises EOutOfMemory "Out of memory" for a layout of
+  // more patterns than any real picture has, leaving no surfaces and no patterns.
   void RebuildSurfaces();
 
   // From another picture item: the settings and the picture, not the name; rebuilds

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
@@ -18,9 +19,10 @@
 
 namespace {
 
-// Largest side of a surface; anything bigger is refused like a surface that does not
-// fit in memory.
-constexpr int32_t kMaxSide = 16384;
+// Largest side of a surface that video memory takes. A longer strip is made in
+// system memory instead, as a surface that video memory cannot hold is; the memory
+// budgets alone decide whether it can be made at all.
+constexpr int32_t kMaxVideoSide = 16384;
 
 uint32_t ReadPixel(const uint8_t* p, int bitCount) {
   switch (bitCount) {
@@ -165,18 +167,27 @@ void TDirectDrawSurface::Free() {
 bool TDirectDrawSurface::SetSize(int32_t w, int32_t h) {
   Free();
   lost_ = false;
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || !dd_) return false;
-  const int32_t pitch = ((w * (bitCount_ / 8)) + 3) & ~3;
-  const int64_t bytes = static_cast<int64_t>(pitch) * h;
-  bool inSystem = InSystemMemory;
+  if (w <= 0 || h <= 0 || !dd_)
+    return false;
+  // Rows are whole 32-bit words; a row that does not fit the 32-bit pitch is refused.
+  const int64_t pitch = (int64_t{w} * (bitCount_ / 8) + 3) & ~int64_t{3};
+  if (pitch > INT32_MAX)
+    return false;
+  const int64_t bytes = pitch * h;
+  bool inSystem = InSystemMemory || w > kMaxVideoSide || h > kMaxVideoSide;
   if (!dd_->Reserve(bytes, inSystem)) return false;
+  try {
+    pixels_.assign(static_cast<size_t>(bytes), 0);
+  } catch (const std::bad_alloc&) {
+    dd_->Release(bytes, inSystem);
+    return false;
+  }
   InSystemMemory = inSystem;
   reserved_ = bytes;
   reservedInSystem_ = inSystem;
-  pixels_.assign(static_cast<size_t>(bytes), 0);
   width_ = w;
   height_ = h;
-  pitch_ = pitch;
+  pitch_ = static_cast<int32_t>(pitch);
   return true;
 }
 
@@ -264,29 +275,57 @@ void TDirectDrawSurface::BlitFrom(int32_t x, int32_t y, const TRect& sourceRect,
     return;
   if (source->bitCount_ != bitCount_) return;
 
-  TRect src = sourceRect;
-  TRect dst = Bounds(x, y, src.Width(), src.Height());
+  // The clipping runs in 64 bits: the position and the source rectangle are
+  // arbitrary, and their sums and differences need not fit 32 bits.
+  int64_t srcLeft = sourceRect.Left, srcTop = sourceRect.Top;
+  int64_t srcRight = sourceRect.Right, srcBottom = sourceRect.Bottom;
+  int64_t dstLeft = x, dstTop = y;
+  int64_t dstRight = dstLeft + (srcRight - srcLeft), dstBottom = dstTop + (srcBottom - srcTop);
   // Left and top against the destination, then against the source; right and bottom
   // likewise. Each cut is applied to both rectangles so they keep the same size.
-  if (dst.Left < 0) { src.Left -= dst.Left; dst.Left = 0; }
-  if (dst.Top < 0) { src.Top -= dst.Top; dst.Top = 0; }
-  if (src.Left < 0) { dst.Left -= src.Left; src.Left = 0; }
-  if (src.Top < 0) { dst.Top -= src.Top; src.Top = 0; }
-  if (dst.Right > width_) { src.Right -= dst.Right - width_; dst.Right = width_; }
-  if (dst.Bottom > height_) { src.Bottom -= dst.Bottom - height_; dst.Bottom = height_; }
-  if (src.Right > source->width_) { dst.Right -= src.Right - source->width_; src.Right = source->width_; }
-  if (src.Bottom > source->height_) { dst.Bottom -= src.Bottom - source->height_; src.Bottom = source->height_; }
-  if (src.Left >= src.Right || src.Top >= src.Bottom || dst.Left >= dst.Right ||
-      dst.Top >= dst.Bottom)
+  if (dstLeft < 0) {
+    srcLeft -= dstLeft;
+    dstLeft = 0;
+  }
+  if (dstTop < 0) {
+    srcTop -= dstTop;
+    dstTop = 0;
+  }
+  if (srcLeft < 0) {
+    dstLeft -= srcLeft;
+    srcLeft = 0;
+  }
+  if (srcTop < 0) {
+    dstTop -= srcTop;
+    srcTop = 0;
+  }
+  if (dstRight > width_) {
+    srcRight -= dstRight - width_;
+    dstRight = width_;
+  }
+  if (dstBottom > height_) {
+    srcBottom -= dstBottom - height_;
+    dstBottom = height_;
+  }
+  if (srcRight > source->width_) {
+    dstRight -= srcRight - source->width_;
+    srcRight = source->width_;
+  }
+  if (srcBottom > source->height_) {
+    dstBottom -= srcBottom - source->height_;
+    srcBottom = source->height_;
+  }
+  if (srcLeft >= srcRight || srcTop >= srcBottom || dstLeft >= dstRight || dstTop >= dstBottom)
     return;
 
-  const int32_t w = dst.Right - dst.Left;
-  const int32_t h = dst.Bottom - dst.Top;
+  // Both rectangles now lie inside their surfaces, so every value below fits 32 bits.
+  const auto w = static_cast<int32_t>(dstRight - dstLeft);
+  const auto h = static_cast<int32_t>(dstBottom - dstTop);
   const int bpp = bitCount_ / 8;
-  const uint8_t* s = source->pixels_.data() + static_cast<size_t>(src.Top) * source->pitch_ +
-                     static_cast<size_t>(src.Left) * bpp;
-  uint8_t* d = pixels_.data() + static_cast<size_t>(dst.Top) * pitch_ +
-               static_cast<size_t>(dst.Left) * bpp;
+  const uint8_t* s = source->pixels_.data() + static_cast<size_t>(srcTop) * source->pitch_ +
+                     static_cast<size_t>(srcLeft) * bpp;
+  uint8_t* d =
+      pixels_.data() + static_cast<size_t>(dstTop) * pitch_ + static_cast<size_t>(dstLeft) * bpp;
   if (!transparent) {
     for (int32_t row = 0; row < h; ++row, s += source->pitch_, d += pitch_)
       std::memcpy(d, s, static_cast<size_t>(w) * bpp);

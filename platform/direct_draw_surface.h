@@ -29,11 +29,13 @@ public:
   const char* ClassName() const override { return "TDirectDrawSurface"; }
 
   // Asks for system memory when set before the surface is made; set by the surface
-  // itself when video memory was full and it fell back to system memory.
+  // itself when it fell back to system memory, because video memory was full or does
+  // not take a surface with a side longer than 16,384 pixels.
   bool InSystemMemory = false;
 
   // Makes (or remakes) the surface at w x h; its pixels start as 0. Returns false
-  // when no surface of that size can be made (empty size or no memory left).
+  // when no surface of that size can be made (empty size, or neither video nor
+  // system memory can hold it).
   bool SetSize(int32_t w, int32_t h);
   void Free();
 

@@ -1,6 +1,8 @@
 #include "sprite.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "sprite_engine.h"
 #include "sprite_helpers.h"
@@ -10,17 +12,45 @@
 // parent. Detaching releases the unique_ptr instead of resetting it, because the sprite
 // is already being destroyed by then; so destroying a child means deleting it, never
 // erasing its entry.
+//
+// While an engine walks its tree, the tree only grows: a delete of one of its sprites
+// becomes a Kill, so no walk ever holds a sprite or a list that has gone. The walks
+// leave out sprites made during them, and the draw walk, whose list a new sibling can
+// shift, finds its place again after each child.
+
+class TSprite::TWalkScope {
+public:
+  explicit TWalkScope(TSpriteEngine* engine) : engine_(engine) {
+    if (!engine_)
+      return;
+    if (engine_->walkDepth_++ == 0)
+      ++engine_->walkSerial_;
+  }
+  ~TWalkScope() {
+    if (engine_)
+      --engine_->walkDepth_;
+  }
+  TWalkScope(const TWalkScope&) = delete;
+  TWalkScope& operator=(const TWalkScope&) = delete;
+
+private:
+  TSpriteEngine* engine_;
+};
 
 TSprite::TSprite(TSprite* parent) : parent_(parent) {
   if (!parent) return;
   parent->AttachChild(this);
   engine_ = dynamic_cast<TSpriteEngine*>(parent);
   if (!engine_) engine_ = parent->engine_;
-  if (engine_) ++engine_->spriteCount_;
+  if (!engine_)
+    return;
+  ++engine_->spriteCount_;
+  if (engine_->walkDepth_ > 0)
+    bornInWalk_ = engine_->walkSerial_;
 }
 
 TSprite::~TSprite() {
-  DestroyChildren();
+  DestroyChildrenNow();
   if (!parent_) return;
   if (engine_) --engine_->spriteCount_;
   parent_->DetachChild(this);
@@ -67,9 +97,40 @@ const TDrawOrderList& TSprite::DrawOrder() const {
   return lists_ ? lists_->DrawOrder : kEmpty;
 }
 
+void TSprite::operator delete(TSprite* sprite, std::destroying_delete_t) {
+  if (!sprite->InWalk()) {
+    Destroy(sprite);
+    return;
+  }
+  // An engine has no one to sweep it, and every walk of its tree runs inside it.
+  if (!sprite->engine_) {
+    std::fputs("A sprite engine cannot be destroyed while its tree is being walked\n", stderr);
+    std::abort();
+  }
+  sprite->Kill();
+}
+
+void TSprite::Destroy(TSprite* sprite) {
+  // The memory block starts at the most derived object, which need not be here.
+  void* block = dynamic_cast<void*>(sprite);
+  sprite->~TSprite();
+  ::operator delete(block);
+}
+
 void TSprite::DestroyChildren() {
+  if (!InWalk()) {
+    DestroyChildrenNow();
+    return;
+  }
+  const int32_t n = ChildCount();
+  for (int32_t i = 0; i < n; ++i)
+    Child(i)->Kill();
+}
+
+void TSprite::DestroyChildrenNow() {
   // Each child's destructor detaches it, and the lists go with the last one.
-  while (lists_) delete lists_->Children.back().get();
+  while (lists_)
+    Destroy(lists_->Children.back().get());
 }
 
 void TSprite::SetZ(int32_t value) {
@@ -90,28 +151,66 @@ double TSprite::AbsoluteX() const { return parent_ ? parent_->AbsoluteX() + X : 
 
 double TSprite::AbsoluteY() const { return parent_ ? parent_->AbsoluteY() + Y : Y; }
 
+TSpriteEngine* TSprite::WalkEngine() {
+  return engine_ ? engine_ : dynamic_cast<TSpriteEngine*>(this);
+}
+
+bool TSprite::InWalk() const {
+  // An engine attached under another engine is walked by that one's walks too.
+  const TSpriteEngine* e = engine_ ? engine_ : dynamic_cast<const TSpriteEngine*>(this);
+  for (; e; e = e->engine_)
+    if (e->walkDepth_ > 0)
+      return true;
+  return false;
+}
+
+bool TSprite::BornInThisWalk() const {
+  return bornInWalk_ != 0 && engine_->walkDepth_ > 0 && bornInWalk_ == engine_->walkSerial_;
+}
+
 void TSprite::MoveTree(int32_t moveCount) {
-  if (!Movable) return;
+  const TWalkScope walk(WalkEngine());
+  MoveSubtree(moveCount);
+}
+
+void TSprite::MoveSubtree(int32_t moveCount) {
+  if (!Movable || BornInThisWalk())
+    return;
   Advance(moveCount);
   if (!lists_) return;
-  // The count is read once; the tree does not change while a walk runs.
+  // The count is read once: children attached by this walk come after it and wait.
   const auto& children = lists_->Children;
   const size_t n = children.size();
-  for (size_t i = 0; i < n; ++i) children[i]->MoveTree(moveCount);
+  for (size_t i = 0; i < n; ++i)
+    children[i]->MoveSubtree(moveCount);
 }
 
 void TSprite::DrawTree() {
-  if (!Visible) return;
+  const TWalkScope walk(WalkEngine());
+  DrawSubtree();
+}
+
+void TSprite::DrawSubtree() {
+  if (!Visible || BornInThisWalk())
+    return;
   if (engine_ && RectsOverlap(engine_->targetRect_, GetBounds())) {
     Render();
     ++engine_->drawnCount_;
   }
   if (!lists_) return;
-  for (TSprite* child : lists_->DrawOrder) child->DrawTree();
+  const TDrawOrderList& order = lists_->DrawOrder;
+  for (size_t i = 0; i < order.Count(); ++i) {
+    TSprite* child = order[i];
+    child->DrawSubtree();
+    // A sprite made meanwhile may have been sorted in before this child.
+    if (order[i] != child)
+      i = DrawOrderIndex(child);
+  }
 }
 
 int32_t TSprite::CheckCollisions() {
   if (!engine_ || killed_ || !Collidable) return 0;
+  const TWalkScope walk(engine_);
   TSpriteEngine& engine = *engine_;
   engine.hitCount_ = 0;
   engine.walkDone_ = false;
@@ -126,7 +225,8 @@ int32_t TSprite::CheckCollisions() {
 }
 
 void TSprite::WalkCollisions(TSpriteEngine& engine) {
-  if (!Collidable) return;
+  if (!Collidable || BornInThisWalk())
+    return;
   TSprite* collider = engine.collider_;
   if (this != collider) {
     // The collider's own test comes first; this sprite's only when that one passed.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "draw_order_list.h"
@@ -21,11 +22,15 @@ TOBRIX_ERROR_CLASS(ESpriteError, Exception);
 //
 // Ownership: a sprite constructed with a parent is owned by that parent from the moment
 // its constructor runs, so `new TSprite(parent)` is the whole of creating one; the
-// parent destroys it with itself. Deleting a sprite yourself is allowed at any time
-// outside a walk: its destructor destroys its subtree and detaches it from its parent.
-// A sprite made without a parent (an engine, normally) belongs to whoever made it.
-// Sprites are never destroyed from inside a walk; Kill marks one for the engine's
-// SweepKilled, which runs after drawing.
+// parent destroys it with itself. Deleting a sprite yourself is allowed at any time:
+// its destructor destroys its subtree and detaches it from its parent. A sprite made
+// without a parent (an engine, normally) belongs to whoever made it.
+//
+// Changing the tree while the engine walks it (from Advance, Render or CollideWith) is
+// safe: `delete` on a sprite of that engine, or DestroyChildren, only kills the
+// sprites (see Kill), and the engine's SweepKilled destroys them after drawing; a
+// sprite created during a walk joins the tree at once but is first moved, drawn and
+// tested by the next walk.
 class TSprite : public TObject {
 public:
   // Attaches the new sprite to parent (which may be null) and counts it in the engine.
@@ -35,6 +40,10 @@ public:
   explicit TSprite(TSprite* parent);
   ~TSprite() override;
   const char* ClassName() const override { return "TSprite"; }
+
+  // `delete` on a sprite: destroys it at once, or, while its engine is walking the
+  // tree, kills it so that SweepKilled destroys it once the walks are over.
+  static void operator delete(TSprite* sprite, std::destroying_delete_t);
 
   // What a class of sprite does differently.
 
@@ -70,7 +79,8 @@ public:
   // Whether the child lists exist; they do exactly while there is at least one child.
   bool HasChildLists() const { return lists_ != nullptr; }
 
-  // Destroys every child with its subtree, the last attached first.
+  // Destroys every child with its subtree, the last attached first; while the engine
+  // walks the tree, kills them instead.
   void DestroyChildren();
 
   // Takes part in collision walks (this sprite and its subtree).
@@ -114,6 +124,10 @@ public:
   // sprite without engine has no one to sweep it, so nothing happens either.
   void Kill();
 
+protected:
+  // Destroys the children at once, walk or not: for the destructors.
+  void DestroyChildrenNow();
+
 private:
   // Both child lists; they exist only while there are children, so a childless sprite
   // carries a single null pointer.
@@ -132,12 +146,29 @@ private:
   // The position of child in DrawOrder.
   size_t DrawOrderIndex(const TSprite* child) const;
 
+  // Marks the engine as walking its tree for as long as it lives.
+  class TWalkScope;
+
+  // The engine whose walk a walk started at this sprite is: its Engine, or itself when
+  // it is an engine.
+  TSpriteEngine* WalkEngine();
+  // Whether an engine this sprite belongs to is walking the tree now.
+  bool InWalk() const;
+  // Whether this sprite was created during the walk its engine runs now; it and its
+  // subtree wait for the next walk.
+  bool BornInThisWalk() const;
+  // The recursive parts of MoveTree and DrawTree.
+  void MoveSubtree(int32_t moveCount);
+  void DrawSubtree();
   // One step of the collision walk started by the engine's Collider.
   void WalkCollisions(TSpriteEngine& engine);
+  // Runs the destructor and frees the sprite's memory.
+  static void Destroy(TSprite* sprite);
 
   TSpriteEngine* engine_ = nullptr;
   TSprite* parent_ = nullptr;
   std::unique_ptr<TChildLists> lists_; // Children and DrawOrder
   bool killed_ = false;
   int32_t z_ = 0;
+  uint64_t bornInWalk_ = 0; // the engine's walk serial when made during a walk, else 0
 };

@@ -7,7 +7,7 @@ TSpriteEngine::TSpriteEngine(TSprite* parent) : TSprite(parent) {}
 TSpriteEngine::~TSpriteEngine() {
   // The sprites' destructors reach back into this engine's counters and killed list, so
   // they must run while those still exist, not from the base destructor.
-  DestroyChildren();
+  DestroyChildrenNow();
 }
 
 void TSpriteEngine::DrawAll() {
@@ -16,6 +16,9 @@ void TSpriteEngine::DrawAll() {
 }
 
 void TSpriteEngine::SweepKilled() {
+  // Inside a walk a delete only kills, so sweeping then would never end.
+  if (Walking())
+    return;
   // Each destroyed sprite takes itself out of the list, and so does every killed sprite
   // of its subtree, so the loop ends whatever order the list is in.
   while (!killedSprites_.empty()) delete killedSprites_.back();

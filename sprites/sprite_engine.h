@@ -36,6 +36,8 @@ public:
   std::span<TSprite* const> KilledSprites() const { return killedSprites_; }
   // Sprites rendered by the last DrawAll.
   int32_t DrawnCount() const { return drawnCount_; }
+  // Whether a move, draw or collision walk of this engine's tree is running.
+  bool Walking() const { return walkDepth_ > 0; }
   // The surface every Render draws onto; null while no display is bound. Not owned:
   // the display that made it unbinds it before letting it go.
   TDirectDrawSurface* TargetSurface() const { return targetSurface_; }
@@ -45,7 +47,8 @@ public:
   // Draws the scene: resets DrawnCount and walks the tree back to front. The engine
   // itself is never rendered.
   void DrawAll();
-  // Destroys every sprite in KilledSprites (with its subtree).
+  // Destroys every sprite in KilledSprites (with its subtree). Called from inside a
+  // walk it does nothing: the sprites are swept by the next call after the walk.
   void SweepKilled();
   // Draws onto surface from now on. With a surface, TargetRect, Width and Height take
   // its size; with null only TargetSurface changes.
@@ -63,4 +66,6 @@ private:
   int32_t drawnCount_ = 0;
   TDirectDrawSurface* targetSurface_ = nullptr;
   TRect targetRect_;
+  int32_t walkDepth_ = 0;   // walks running now, nested ones included
+  uint64_t walkSerial_ = 0; // counts the outermost walks started so far
 };

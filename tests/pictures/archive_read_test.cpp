@@ -163,6 +163,9 @@ std::vector<TErrorCase> ErrorCases() {
   const size_t signature = ResourceHeader("ARCHIVE", 0x1030, 0).data.size();
   return {
       {"EmptyFile", {}, "Invalid stream format"},
+      {"OnlyTheMark", {0xFF}, "Invalid stream format"},
+      {"MarkAndHalfTheType", {0xFF, 0x0A}, "Invalid stream format"},
+      {"HeaderCutAfterTheType", {0xFF, 0x0A, 0x00}, "Stream read error"},
       {"WrongMark", WithByte(good, 0, 0xFE), "Invalid stream format"},
       {"WrongResourceType", WithByte(good, 1, 0x0B), "Invalid stream format"},
       {"WrongSignature", WithByte(good, signature + 3, '1'), "Invalid stream format"},

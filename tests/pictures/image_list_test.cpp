@@ -81,14 +81,29 @@ TEST_F(ImageList, DestroyedDisplayIsForgotten) {
   EXPECT_EQ(item.SurfaceCount(), 0);
 }
 
+// The removal notice comes while the display is being destroyed, so the list drops
+// the link without calling the display. It matters only for a list whose registration
+// was withdrawn while it still names the display (a registered one hears dnDestroying
+// first); the withdrawal already freed the pictures.
 TEST_F(ImageList, RemovalNoticeOfTheDisplayForgetsIt) {
   TPictureCollectionItem& item = BuiltPicture();
+  form->DXDraw->RemoveListener(&List());
+  EXPECT_FALSE(item.Active());
   TDXDraw other(nullptr);
   List().Notification(&other, TOperation::opRemove);
   EXPECT_EQ(List().DXDraw(), form->DXDraw);
   List().Notification(form->DXDraw, TOperation::opRemove);
   EXPECT_EQ(List().DXDraw(), nullptr);
+}
+
+TEST_F(ImageList, DisplayDestroyedByTheSharedOwnerAfterTheListWithdrew) {
+  TPictureCollectionItem& item = BuiltPicture();
+  form->DXDraw->RemoveListener(&List());
+  delete form->DXDraw; // the form's removal notice reaches the list mid-destruction
+  form->DXDraw = nullptr;
+  EXPECT_EQ(List().DXDraw(), nullptr);
   EXPECT_FALSE(item.Active());
+  EXPECT_FALSE(List().Items().IsActive());
 }
 
 TEST_F(ImageList, DestroyingTheListWhileRunningFreesItsSurfaces) {

@@ -290,8 +290,32 @@ TEST_F(PictureDisplay, EmptyBitmapGetsAnUnmadeSurface) {
   item.DrawPattern(Back(), 0, 0, 0); // nothing to copy
 }
 
+// A 1-bit bitmap (no file header) of colour 0 but for its last column, which is
+// colour 1; the colours are PaletteEntry(0) and PaletteEntry(1).
+std::vector<uint8_t> OneBitDib(int32_t width, int32_t height) {
+  TBytes b = InfoHeader(width, height, 1, 0, 0, 2).Append(Palette(2));
+  const size_t rowBytes = (static_cast<size_t>(width) + 31) / 32 * 4;
+  std::vector<uint8_t> row(rowBytes, 0);
+  const int32_t last = width - 1;
+  row[static_cast<size_t>(last / 8)] = static_cast<uint8_t>(0x80 >> (last % 8));
+  for (int32_t y = 0; y < height; ++y)
+    b.Raw(row);
+  return b.data;
+}
+
+uint16_t NativeEntry(int i) {
+  const TRGBQuad c = PaletteEntry(i);
+  return Native(TRgb{c.Red, c.Green, c.Blue});
+}
+
 TEST_F(PictureDisplay, SurfaceThatCannotBeMadeKeepsItsPatternWithoutSource) {
-  TPictureCollectionItem& item = AddPicture(Gradient(16385, 1));
+  // 65,536 x 1,025 at 16 bits is more than video and system memory hold together.
+  const std::vector<uint8_t> bytes = OneBitDib(65536, 1025);
+  TMemoryStream stream(bytes.data(), static_cast<int64_t>(bytes.size()));
+  auto dib = std::make_unique<TDIB>();
+  dib->ReadImage(stream);
+  auto& item = *static_cast<TPictureCollectionItem*>(Pictures().Add());
+  item.Picture().SetGraphic(std::move(dib));
   try {
     item.RebuildSurfaces();
     FAIL();
@@ -304,6 +328,92 @@ TEST_F(PictureDisplay, SurfaceThatCannotBeMadeKeepsItsPatternWithoutSource) {
   EXPECT_EQ(item.GetPatternSurface(0), nullptr);
   item.DrawPattern(Back(), 0, 0, 0);
 }
+
+// Pictures with a side longer than video memory takes are loaded from an archive
+// into system memory, whole strips and animation strips alike.
+struct TStripCase {
+  const char* name;
+  int32_t width, height, patternWidth;
+  bool systemMemory;
+  int patterns;
+};
+
+std::ostream& operator<<(std::ostream& os, const TStripCase& c) {
+  return os << c.name;
+}
+
+const TStripCase kStrips[] = {
+    {"OneBitStrip32769x2", 32769, 2, 0, false, 1},
+    {"TallStrip2x32769", 2, 32769, 0, false, 1},
+    {"AnimationStrip20000x16InSystemMemory", 20000, 16, 16, true, 1250},
+};
+
+class LongStrip : public PictureDisplay, public ::testing::WithParamInterface<TStripCase> {};
+
+TEST_P(LongStrip, LoadsIntoOneSurfaceInSystemMemory) {
+  const TStripCase& c = GetParam();
+  const std::vector<uint8_t> archive = Archive(ListOf(ItemOf(
+      Prop("Name", ShortStr("strip"))
+          .Append(Prop("PatternWidth", Int16(static_cast<int16_t>(c.patternWidth))))
+          .Append(Prop("Picture.Data", Binary(PictureData("TDIB", OneBitDib(c.width, c.height)))))
+          .Append(Prop("SystemMemory", c.systemMemory ? True() : False()))
+          .Append(Prop("Transparent", False())))));
+  TMemoryStream stream(archive.data(), static_cast<int64_t>(archive.size()));
+  Pictures().LoadFromStream(stream);
+  TPictureCollectionItem& item = *Pictures().FindItem("strip");
+  ASSERT_EQ(item.SurfaceCount(), 1);
+  const TDirectDrawSurface& surface = *item.Surfaces(0);
+  EXPECT_EQ(surface.Width(), c.width);
+  EXPECT_EQ(surface.Height(), c.height);
+  EXPECT_TRUE(surface.InSystemMemory);
+  ASSERT_EQ(item.PatternCount(), c.patterns);
+  EXPECT_EQ(Pixel(surface, c.width - 1, c.height - 1), NativeEntry(1));
+
+  // The last pattern drawn so that its bottom-right pixel lands on (8, 8).
+  Back().FillSurface(0x2222);
+  item.DrawPattern(Back(), 8 - (item.CellWidth() - 1), 8 - (item.CellHeight() - 1), c.patterns - 1);
+  EXPECT_EQ(Pixel(Back(), 8, 8), NativeEntry(1));
+  EXPECT_EQ(Pixel(Back(), 7, 8), NativeEntry(0));
+  EXPECT_EQ(Pixel(Back(), 9, 8), 0x2222);
+}
+
+INSTANTIATE_TEST_SUITE_P(Item, LongStrip, ::testing::ValuesIn(kStrips),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class PatternCap : public PictureDisplay, public ::testing::WithParamInterface<bool> {};
+
+// 4096 x 1025 one-pixel patterns are more than any real picture has: the rebuild
+// fails before it makes a surface, and what the item had before is gone.
+TEST_P(PatternCap, LeavesNoSurfacesAndNoPatterns) {
+  const std::vector<uint8_t> bytes = OneBitDib(4096, 1025);
+  TMemoryStream stream(bytes.data(), static_cast<int64_t>(bytes.size()));
+  auto dib = std::make_unique<TDIB>();
+  dib->ReadImage(stream);
+  auto& item = *static_cast<TPictureCollectionItem*>(Pictures().Add());
+  item.Picture().SetGraphic(std::move(dib));
+  item.SetSystemMemory(GetParam());
+  item.RebuildSurfaces();
+  ASSERT_EQ(item.SurfaceCount(), 1);
+  const int surfacesBefore = form->DXDraw->DDraw()->SurfaceCount();
+
+  item.SetPatternWidth(1);
+  item.SetPatternHeight(1);
+  try {
+    item.RebuildSurfaces();
+    FAIL();
+  } catch (const EOutOfMemory& e) {
+    EXPECT_EQ(e.Message(), "Out of memory");
+  }
+  EXPECT_TRUE(item.Active());
+  EXPECT_EQ(item.SurfaceCount(), 0);
+  EXPECT_EQ(item.PatternCount(), 0);
+  EXPECT_EQ(form->DXDraw->DDraw()->SurfaceCount(), surfacesBefore - 1);
+  item.DrawPattern(Back(), 0, 0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Item, PatternCap, ::testing::Values(false, true), [](const auto& info) {
+  return std::string(info.param ? "InSystemMemory" : "InBlocks");
+});
 
 TEST_F(PictureDisplay, CopyTakesSettingsAndPictureButNotTheName) {
   TPictureCollectionItem& source = AddPicture(Gradient(41, 20));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,47 @@ TEST(Surface, VideoMemoryFullFallsBackToSystemMemory) {
   ASSERT_TRUE(b.SetSize(20, 20));
   EXPECT_TRUE(b.InSystemMemory);
   EXPECT_FALSE(c.SetSize(50, 50)); // fits nowhere
+}
+
+TEST(Surface, LongStripsGoToSystemMemoryAndCopyFromTheirFarEnd) {
+  TDirectDraw dd(16, /*video*/ 1 << 20, /*system*/ 1 << 20);
+  TDirectDrawSurface fits(&dd), wide(&dd), tall(&dd), dst(&dd);
+  ASSERT_TRUE(fits.SetSize(16384, 2));
+  EXPECT_FALSE(fits.InSystemMemory);
+  ASSERT_TRUE(wide.SetSize(32769, 2));
+  EXPECT_TRUE(wide.InSystemMemory);
+  EXPECT_EQ(wide.Pitch(), 65540);
+  ASSERT_TRUE(tall.SetSize(2, 32769));
+  EXPECT_TRUE(tall.InSystemMemory);
+  EXPECT_EQ(dd.SystemMemoryUsed(), 65540 * 2 + 4 * 32769);
+
+  // The end of the wide strip's second row: 5, K, 7 (K is the key, as is every other
+  // pixel), copied keyed to x = 0 of a 4 x 2 surface.
+  auto* far = reinterpret_cast<uint16_t*>(wide.Pixels() + wide.Pitch());
+  far[32766] = 5;
+  far[32768] = 7;
+  ASSERT_TRUE(dst.SetSize(4, 2));
+  dst.FillSurface(9);
+  auto row = [&](int y) {
+    auto* p = reinterpret_cast<uint16_t*>(dst.Pixels() + y * dst.Pitch());
+    return std::vector<uint16_t>(p, p + 4);
+  };
+  dst.BlitFrom(-32766, 0, wide.ClientRect(), &wide, true);
+  EXPECT_EQ(row(0), (std::vector<uint16_t>{9, 9, 9, 9}));
+  EXPECT_EQ(row(1), (std::vector<uint16_t>{5, 9, 7, 9}));
+
+  // Positions and rectangles at the ends of the 32-bit range land nowhere on the
+  // surface and copy nothing.
+  dst.BlitFrom(INT32_MIN + 1, 0, TRect{INT32_MAX - 10, 0, INT32_MAX, 2}, &wide, false);
+  dst.BlitFrom(-5, 0, TRect{INT32_MIN, 0, INT32_MAX, 2}, &wide, false);
+  dst.BlitFrom(3, 1, TRect{INT32_MIN, INT32_MIN, INT32_MIN + 2, INT32_MIN + 2}, &wide, false);
+  EXPECT_EQ(row(1), (std::vector<uint16_t>{5, 9, 7, 9}));
+
+  // A row longer than a 32-bit pitch is refused before any memory is asked for.
+  TDirectDraw unbounded;
+  TDirectDrawSurface endless(&unbounded);
+  EXPECT_FALSE(endless.SetSize(1 << 30, 1));
+  EXPECT_EQ(unbounded.SystemMemoryUsed() + unbounded.VideoMemoryUsed(), 0);
 }
 
 } // namespace

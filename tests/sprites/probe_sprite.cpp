@@ -16,10 +16,16 @@ void TProbe::CollideWith(TSprite* other, bool& done) {
   if (OnCollide) OnCollide(*this, other, done);
 }
 
-void TProbe::Render() { log_.push_back(Name + ".Render"); }
+void TProbe::Render() {
+  log_.push_back(Name + ".Render");
+  if (OnRender)
+    OnRender(*this);
+}
 
 void TProbe::Advance(int32_t moveCount) {
   log_.push_back(Name + ".Advance(" + std::to_string(moveCount) + ")");
+  if (OnAdvance)
+    OnAdvance(*this);
 }
 
 bool TProbe::HitTest(TSprite* other) {

@@ -21,8 +21,10 @@ public:
 
   std::string Name;
   bool HitResult = true;
-  // Runs inside CollideWith after it is logged.
+  // Run inside CollideWith, Render and Advance after the call is logged.
   std::function<void(TProbe& self, TSprite* other, bool& done)> OnCollide;
+  std::function<void(TProbe& self)> OnRender;
+  std::function<void(TProbe& self)> OnAdvance;
 
   void CollideWith(TSprite* other, bool& done) override;
   void Render() override;
