@@ -114,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     pictures.LoadFromStream(stream);
   } catch (const EDirectDrawSurfaceError&) {
-    // A picture wider or higher than a surface can be: the pictures keep what was
-    // made before it and are drawn all the same.
+    // A picture that neither video nor system memory can hold: the pictures keep
+    // what was made before it and are drawn all the same.
   } catch (const Exception&) {
     // Rejected: the pictures read before the error stay, without surfaces.
     for (int i = 0; i < pictures.Count(); ++i)
