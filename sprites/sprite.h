@@ -42,7 +42,9 @@ public:
   const char* ClassName() const override { return "TSprite"; }
 
   // `delete` on a sprite: destroys it at once, or, while its engine is walking the
-  // tree, kills it so that SweepKilled destroys it once the walks are over.
+  // tree, kills it so that SweepKilled destroys it once the walks are over. An engine
+  // deleted from inside a walk of its own tree, which nothing could sweep, stops the
+  // program with a message that says so.
   static void operator delete(TSprite* sprite, std::destroying_delete_t);
 
   // What a class of sprite does differently.
