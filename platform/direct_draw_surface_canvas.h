@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "types.h"
 
@@ -33,9 +34,9 @@ public:
 
   // Draws text with its top-left corner at (x, y). Raises EInvalidOperation
   // "Canvas does not allow drawing" when the surface refuses its drawing context.
-  void TextOut(int32_t x, int32_t y, const std::string& text);
+  void TextOut(int32_t x, int32_t y, std::string_view text);
   // Width in pixels of text in the current font.
-  int32_t TextWidth(const std::string& text);
+  int32_t TextWidth(std::string_view text);
   void Release();
 
 private:
