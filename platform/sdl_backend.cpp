@@ -356,9 +356,12 @@ std::vector<TVideoMode> TSdlBackend::DisplayModes() {
 
 bool TSdlBackend::SetDisplayMode(const TVideoMode& mode) {
   const std::vector<TVideoMode> modes = DisplayModes();
-  if (std::find(modes.begin(), modes.end(), mode) == modes.end())
+  if (std::find(modes.begin(), modes.end(), mode) == modes.end() || !impl_->window)
     return false;
-  return impl_->SetFullScreen(true);
+  // Where the window system will not let the window cover the desktop, the picture is
+  // shown in the plain window of the client size instead: the program runs either way.
+  impl_->SetFullScreen(true);
+  return true;
 }
 
 void TSdlBackend::RestoreDisplayMode() {
