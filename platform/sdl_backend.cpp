@@ -2,7 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -77,6 +83,73 @@ TShiftState ShiftStateOf(Uint16 mod) {
 bool IsEnterKey(SDL_Scancode scancode) {
   return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
 }
+
+// SIGTERM and SIGINT while an error box is open. SDL shows the box from a child
+// process and waits for it, restarting the wait when a signal interrupts it, so its own
+// handlers (which only queue a quit event) would leave the program waiting until
+// someone closes the box. While the box is open these handlers take over: they note the
+// signal and end the box's process; the box then returns and the quit event is queued.
+volatile sig_atomic_t signalledDuringBox = 0;
+// "/proc/self/task/TID/children" of the thread that shows the box, made before the
+// handlers are installed: the handler may run on any thread.
+char boxChildrenPath[64];
+
+void EndErrorBoxOnSignal(int) {
+  const int savedErrno = errno;
+  signalledDuringBox = 1;
+  const int fd = open(boxChildrenPath, O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char text[256];
+    const ssize_t length = read(fd, text, sizeof(text) - 1);
+    close(fd);
+    // A list of process ids separated by blanks. Only the box's process is a child of
+    // the program while the box is open. It has inherited these handlers, so it is
+    // killed outright.
+    pid_t pid = 0;
+    for (ssize_t i = 0; i <= length; ++i) {
+      if (i < length && text[i] >= '0' && text[i] <= '9') {
+        pid = pid * 10 + (text[i] - '0');
+      } else {
+        if (pid > 0)
+          kill(pid, SIGKILL);
+        pid = 0;
+      }
+    }
+  }
+  errno = savedErrno;
+}
+
+// Installs EndErrorBoxOnSignal for SIGTERM and SIGINT for its lifetime and restores
+// the handlers it found (SDL's) afterwards.
+class TBoxSignalGuard {
+public:
+  TBoxSignalGuard() {
+    std::snprintf(boxChildrenPath, sizeof(boxChildrenPath), "/proc/self/task/%ld/children",
+                  static_cast<long>(syscall(SYS_gettid)));
+    struct sigaction action {};
+    action.sa_handler = EndErrorBoxOnSignal;
+    sigemptyset(&action.sa_mask);
+    // A signal that the program was started to ignore (nohup, a background job) stays
+    // ignored.
+    for (size_t i = 0; i < 2; ++i) {
+      installed_[i] = sigaction(kSignals[i], nullptr, &saved_[i]) == 0 &&
+                      saved_[i].sa_handler != SIG_IGN &&
+                      sigaction(kSignals[i], &action, nullptr) == 0;
+    }
+  }
+  ~TBoxSignalGuard() {
+    for (size_t i = 0; i < 2; ++i)
+      if (installed_[i])
+        sigaction(kSignals[i], &saved_[i], nullptr);
+  }
+  TBoxSignalGuard(const TBoxSignalGuard&) = delete;
+  TBoxSignalGuard& operator=(const TBoxSignalGuard&) = delete;
+
+private:
+  static constexpr int kSignals[2] = {SIGTERM, SIGINT};
+  struct sigaction saved_[2];
+  bool installed_[2] = {false, false};
+};
 
 // SDL's axis range -32768..32767 onto -1000..1000.
 int32_t ScaleAxis(Sint16 value) {
@@ -468,9 +541,22 @@ uint32_t TSdlBackend::Milliseconds() {
 void TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
-  // Fails at once where no box can be shown; then there is nothing more to do.
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(),
-                           impl_->window.get());
+  {
+    TBoxSignalGuard guard;
+    // Fails at once where no box can be shown; then there is nothing more to do.
+    if (!signalledDuringBox)
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(),
+                               impl_->window.get());
+  }
+  if (signalledDuringBox) {
+    // As a signal while frames run: a close request, which ends the program in its
+    // shut-down order.
+    signalledDuringBox = 0;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    if (!impl_->eventsReady || SDL_PushEvent(&quit) != 1)
+      impl_->quitPending = true;
+  }
 }
 
 bool TSdlBackend::FullScreen() const {
