@@ -8,13 +8,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "direct_draw_surface.h"
 #include "exceptions.h"
 #include "frame_conversion.h"
+#include "frame_pacer.h"
 #include "virtual_keys.h"
 
 namespace {
@@ -174,6 +177,8 @@ struct TSdlBackend::TImpl {
   int clientHeight = 600;
   bool fullScreen = false;
   int vsync = 1;
+  // Waits out the refresh interval where presents return without waiting for the blank.
+  TFramePacer pacer;
   // The Enter of an Alt+Enter was taken for the toggle; its release goes too.
   bool swallowEnterUp = false;
 
@@ -203,6 +208,15 @@ struct TSdlBackend::TImpl {
     joystickId = -1;
   }
 
+  // The refresh interval of the screen the window is on (60 Hz when it says none).
+  void UpdateRefreshInterval() {
+    SDL_DisplayMode mode{};
+    const int display = window ? SDL_GetWindowDisplayIndex(window.get()) : -1;
+    const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+    pacer.SetRefreshInterval(known && mode.refresh_rate > 0 ? 1000000 / mode.refresh_rate : 0);
+    pacer.Reset();
+  }
+
   bool SetFullScreen(bool on) {
     if (!window)
       return false;
@@ -215,6 +229,7 @@ struct TSdlBackend::TImpl {
       SDL_SetWindowSize(window.get(), clientWidth, clientHeight);
       SDL_SetWindowPosition(window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
+    UpdateRefreshInterval();
     return true;
   }
 
@@ -343,6 +358,7 @@ void TSdlBackend::CreateMainWindow(const std::string& caption, int clientWidth, 
     throw Exception("Window cannot be drawn on: " + reason);
   }
   impl_->vsync = 1;
+  impl_->UpdateRefreshInterval();
   // The picture keeps the client size and is scaled as a whole to the window,
   // letterboxed, when the window covers the desktop.
   SDL_RenderSetLogicalSize(impl_->renderer.get(), clientWidth, clientHeight);
@@ -473,6 +489,18 @@ void TSdlBackend::PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) 
   const SDL_Rect target{(impl_->clientWidth - w) / 2, (impl_->clientHeight - h) / 2, w, h};
   SDL_RenderCopy(renderer, impl_->texture.get(), nullptr, &target);
   SDL_RenderPresent(renderer);
+  // Where the present did not wait for the blank, the wait is made here, so that the
+  // loop runs at the refresh rate instead of spinning. The frame clock measures the
+  // time as it passes either way.
+  if (!waitVBlank) {
+    impl_->pacer.Reset();
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  const int64_t wait =
+      impl_->pacer.AfterPresent(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+  if (wait > 0)
+    std::this_thread::sleep_for(std::chrono::microseconds(wait));
 }
 
 void TSdlBackend::ReadKeyboard(std::array<bool, 256>& down) {
