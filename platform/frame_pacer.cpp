@@ -24,7 +24,9 @@ int64_t TFramePacer::AfterPresent(int64_t now) {
   if (frame >= 0 && frame < interval_ * 3 / 4) {
     if (shortFrames_ < kShortFramesToPace)
       ++shortFrames_;
-  } else {
+  } else if (!Pacing() || frame < 0 || frame >= interval_) {
+    // While pacing, a frame slowed down by other work on the machine does not end it;
+    // a frame of a whole interval by itself does.
     shortFrames_ = 0;
   }
   lastWait_ = Pacing() && frame >= 0 ? interval_ - frame : 0;

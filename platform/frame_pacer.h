@@ -9,8 +9,8 @@
 // a few quick ones while the driver's queue fills; so when several frames in a row take
 // less than three quarters of the display's refresh interval, presents are not waiting,
 // and it asks to wait out the rest of the interval after each present. As soon as a
-// frame takes three quarters of the interval or more by itself (presents wait again, or
-// the frames are slow), it asks for no waits until the next such run of short frames.
+// frame takes a whole interval or more by itself (presents wait again, or the frames
+// are slow), it asks for no waits until the next such run of short frames.
 //
 // Times are microseconds of a steady clock. Pure arithmetic: the caller reads the clock
 // and does the waiting.

@@ -65,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {{20, kInterval}, {1, 1000}, {20, kInterval}, {1, 1000}},
                    false,
                    1000},
+        // Once paced, a frame slowed down by other work changes nothing; one of a whole
+        // interval ends the pacing.
+        PacingCase{"PacedFramesWithAHiccup", {{50, 1000}, {1, 14000}, {10, 1000}}, true, kInterval},
+        PacingCase{"PacedFramesThenWholeIntervals", {{50, 1000}, {2, kInterval}}, false, kInterval},
         // Frames of half the interval are short; of three quarters, not.
         PacingCase{"HalfIntervalFrames", {{100, kInterval / 2}}, true, kInterval},
         PacingCase{
