@@ -1,6 +1,10 @@
 #include "main_form.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "direct_draw_surface.h"
 #include "direct_draw_surface_canvas.h"
@@ -82,7 +86,8 @@ void TMainForm::ReadState() {
   // loading order.
   auto find = [this](const char* name) -> TComponent* {
     for (int i = 0; i < ComponentCount(); ++i)
-      if (Components(i)->Name() == name) return Components(i);
+      if (Components(i)->Name() == name)
+        return Components(i);
     return nullptr;
   };
   DXImageList->SetDXDraw(dynamic_cast<TDXDraw*>(find(d.DXImageList.DXDraw)));
@@ -90,14 +95,18 @@ void TMainForm::ReadState() {
   DXSpriteEngine->SetDXDraw(dynamic_cast<TDXDraw*>(find(d.DXSpriteEngine.DXDraw)));
 }
 
-void TMainForm::DXDrawFinalize(TObject*) { DXTimer->SetEnabled(false); }
+void TMainForm::DXDrawFinalize(TObject*) {
+  DXTimer->SetEnabled(false);
+}
 
 void TMainForm::FormKeyDown(TObject*, uint16_t& Key, TShiftState) {
-  if (Key == VK_ESCAPE) MainForm->Close();
+  if (Key == VK_ESCAPE)
+    MainForm->Close();
 }
 
 void TMainForm::DXTimerTimer(TObject*, int32_t LagCount) {
-  if (!DXDraw->ReadyToDraw()) return;
+  if (!DXDraw->ReadyToDraw())
+    return;
   DXInput->PollInput();
   DXSpriteEngine->MoveAll(LagCount);
   TDirectDrawSurface* back = DXDraw->BackSurface();
@@ -105,7 +114,32 @@ void TMainForm::DXTimerTimer(TObject*, int32_t LagCount) {
   DXSpriteEngine->DrawAll();
   DXSpriteEngine->SweepKilled();
 
-  TDirectDrawSurfaceCanvas& canvas = back->TextCanvas();
+  DrawStatusOverlay(*this);
+  DXDraw->Present();
+}
+
+namespace {
+
+// One overlay line: the label and the value in decimal, kept in a buffer long enough
+// for the longest label and any 32-bit value.
+class TOverlayLine {
+public:
+  std::string_view Format(std::string_view label, int32_t value) {
+    const size_t length = std::min(label.size(), sizeof(text_) - kMaxDigits);
+    std::memcpy(text_, label.data(), length);
+    const std::to_chars_result end = std::to_chars(text_ + length, text_ + sizeof(text_), value);
+    return {text_, static_cast<size_t>(end.ptr - text_)};
+  }
+
+private:
+  static constexpr size_t kMaxDigits = 11; // "-2147483648"
+  char text_[32];
+};
+
+} // namespace
+
+void DrawStatusOverlay(TMainForm& form) {
+  TDirectDrawSurfaceCanvas& canvas = form.DXDraw->BackSurface()->TextCanvas();
   // The drawing context is handed back also when a line fails, so the next frame can
   // take it again.
   struct ReleaseOnExit {
@@ -116,13 +150,15 @@ void TMainForm::DXTimerTimer(TObject*, int32_t LagCount) {
   canvas.Font.Color = clGray;
   canvas.Font.Size = 6;
   // Each value is read when its line is drawn, after this frame's move step.
-  canvas.TextOut(6, 6, "FPS=" + std::to_string(DXTimer->FramesPerSecond()));
-  canvas.TextOut(6, 16, " HeroWait=" + std::to_string(HeroWait));
-  canvas.TextOut(6, 26, " HeroLook=" + std::to_string(HeroLook));
-  canvas.TextOut(6, 36, " HeroRightWait=" + std::to_string(HeroRightWait));
-  canvas.TextOut(6, 46, " HeroLeftWait=" + std::to_string(HeroLeftWait));
+  TOverlayLine line;
+  canvas.TextOut(6, 6, line.Format("FPS=", form.DXTimer->FramesPerSecond()));
+  canvas.TextOut(6, 16, line.Format(" HeroWait=", HeroWait));
+  canvas.TextOut(6, 26, line.Format(" HeroLook=", HeroLook));
+  canvas.TextOut(6, 36, line.Format(" HeroRightWait=", HeroRightWait));
+  canvas.TextOut(6, 46, line.Format(" HeroLeftWait=", HeroLeftWait));
   canvas.Release();
-  DXDraw->Present();
 }
 
-void TMainForm::DXDrawInitialize(TObject*) { BuildScene(*this); }
+void TMainForm::DXDrawInitialize(TObject*) {
+  BuildScene(*this);
+}

@@ -40,5 +40,10 @@ protected:
   void ReadState() override;
 };
 
+// The frame's status overlay (steps of DXTimerTimer): the five lines of the frame rate
+// and the hero's counters written onto the back surface in gray, then the canvas
+// released, also when a line fails. Builds its texts in place: no heap allocation.
+void DrawStatusOverlay(TMainForm& form);
+
 // The one main window, set as soon as it is allocated.
 extern TMainForm* MainForm;

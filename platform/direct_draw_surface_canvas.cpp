@@ -87,9 +87,7 @@ TDirectDrawSurfaceCanvas::~TDirectDrawSurfaceCanvas() {
   Release();
 }
 
-void TDirectDrawSurfaceCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
-  // The face comes first, so that a missing font does not leave the surface's drawing
-  // context taken.
+void TDirectDrawSurfaceCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   TGlyphCache& glyphs = TGlyphCache::ForPixelHeight(PixelHeightOf(Font.Size));
   if (!holding_) {
     if (!surface_.AcquireDC())
@@ -119,7 +117,7 @@ void TDirectDrawSurfaceCanvas::TextOut(int32_t x, int32_t y, const std::string& 
   }
 }
 
-int32_t TDirectDrawSurfaceCanvas::TextWidth(const std::string& text) {
+int32_t TDirectDrawSurfaceCanvas::TextWidth(std::string_view text) {
   return TGlyphCache::ForPixelHeight(PixelHeightOf(Font.Size)).TextWidth(text);
 }
 

@@ -20,23 +20,30 @@ TCustomDXDraw::~TCustomDXDraw() {
   listeners_.clear();
 }
 
-TForm* TCustomDXDraw::ParentForm() const { return dynamic_cast<TForm*>(Owner()); }
+TForm* TCustomDXDraw::ParentForm() const {
+  return dynamic_cast<TForm*>(Owner());
+}
 
 void TCustomDXDraw::SetCursor(int cursor) {
   cursor_ = cursor;
-  if (Application) Application->Backend().SetCursorVisible(cursor != -1);
+  if (Application)
+    Application->Backend().SetCursorVisible(cursor != -1);
 }
 
-void TCustomDXDraw::Loaded() { Notify(dnSurfaceSized); }
+void TCustomDXDraw::Loaded() {
+  Notify(dnSurfaceSized);
+}
 
 void TCustomDXDraw::Notify(TDXDrawNotifyType kind) {
   // Newest listener first. A handler may register or withdraw listeners; those that
   // are gone by the time their turn comes are skipped.
   const std::vector<Listener> snapshot = listeners_;
   for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
-    const bool stillThere = std::any_of(listeners_.begin(), listeners_.end(),
-                                        [&](const Listener& l) { return l.component == it->component; });
-    if (stillThere) it->handler(this, kind);
+    const bool stillThere =
+        std::any_of(listeners_.begin(), listeners_.end(),
+                    [&](const Listener& l) { return l.component == it->component; });
+    if (stillThere)
+      it->handler(this, kind);
   }
 }
 
@@ -46,23 +53,29 @@ void TCustomDXDraw::AddListener(TDXDrawNotifyEvent handler, TComponent* componen
   handler(this, dnSurfaceSized);
   if (initialized_) {
     handler(this, dnInitialized);
-    if (surfaceInitialized_) handler(this, dnSurfaceInitialized);
-    if (!initializing_) handler(this, dnRestored);
+    if (surfaceInitialized_)
+      handler(this, dnSurfaceInitialized);
+    if (!initializing_)
+      handler(this, dnRestored);
   }
 }
 
 void TCustomDXDraw::RemoveListener(TComponent* component) {
   auto it = std::find_if(listeners_.begin(), listeners_.end(),
                          [&](const Listener& l) { return l.component == component; });
-  if (it == listeners_.end()) return;
+  if (it == listeners_.end())
+    return;
   const TDXDrawNotifyEvent handler = it->handler;
   listeners_.erase(it);
-  if (surfaceInitialized_) handler(this, dnSurfaceFinalizing);
-  if (initialized_) handler(this, dnFinalizing);
+  if (surfaceInitialized_)
+    handler(this, dnSurfaceFinalizing);
+  if (initialized_)
+    handler(this, dnFinalizing);
 }
 
 TVideoMode TCustomDXDraw::CurrentMode() const {
-  if (!primary_) return {};
+  if (!primary_)
+    return {};
   return TVideoMode{primary_->Width(), primary_->Height(), primary_->BitCount()};
 }
 
@@ -71,8 +84,9 @@ namespace {
 constexpr int64_t kVideoMemoryBytes = int64_t{128} << 20;
 constexpr int64_t kSystemMemoryBytes = int64_t{128} << 20;
 
-// The mode to switch to: the one asked for, else the smallest replacement that the
-// display's settings allow, a mode of the same shape first.
+// The modes to try, in order: the one asked for, then the replacements that the
+// display's settings allow, smallest first: those of the same shape, then (a screen may
+// list a mode and still refuse it) those of other shapes before giving up.
 std::vector<TVideoMode> CandidateModes(const TDXDrawDisplay& want,
                                        const std::vector<TVideoMode>& offered) {
   std::vector<TVideoMode> exact, sameShape, other;
@@ -82,12 +96,13 @@ std::vector<TVideoMode> CandidateModes(const TDXDrawDisplay& want,
       exact.push_back(m);
       continue;
     }
-    if (want.FixedBitCount && m.BitCount != want.BitCount) continue;
+    if (want.FixedBitCount && m.BitCount != want.BitCount)
+      continue;
     if (want.FixedSize ? (m.Width != want.Width || m.Height != want.Height)
                        : (m.Width < want.Width || m.Height < want.Height))
       continue;
-    const bool same = static_cast<int64_t>(m.Width) * want.Height ==
-                      static_cast<int64_t>(m.Height) * want.Width;
+    const bool same =
+        static_cast<int64_t>(m.Width) * want.Height == static_cast<int64_t>(m.Height) * want.Width;
     (same ? sameShape : other).push_back(m);
   }
   auto byArea = [](const TVideoMode& a, const TVideoMode& b) {
@@ -96,21 +111,25 @@ std::vector<TVideoMode> CandidateModes(const TDXDrawDisplay& want,
   std::stable_sort(sameShape.begin(), sameShape.end(), byArea);
   std::stable_sort(other.begin(), other.end(), byArea);
   std::vector<TVideoMode> result = exact;
-  if (result.empty()) result.push_back(asked); // the screen may accept it unlisted
+  if (result.empty())
+    result.push_back(asked); // the screen may accept it unlisted
   result.insert(result.end(), sameShape.begin(), sameShape.end());
-  if (!want.FixedRatio || sameShape.empty()) result.insert(result.end(), other.begin(), other.end());
+  result.insert(result.end(), other.begin(), other.end());
   return result;
 }
 
 } // namespace
 
 void TCustomDXDraw::Initialize() {
-  if (initialized_) return;
+  if (initialized_)
+    return;
   initializing_ = true;
   try {
     Notify(dnInitializing);
-    if (!ParentForm()) throw EDXDrawError("Form not found");
-    if (!Application) throw EDirectDrawError(Format("%s cannot be initialized", {"DirectDraw"}));
+    if (!ParentForm())
+      throw EDXDrawError("Form not found");
+    if (!Application)
+      throw EDirectDrawError(Format("%s cannot be initialized", {"DirectDraw"}));
     TBackend& backend = Application->Backend();
 
     TVideoMode chosen;
@@ -152,7 +171,8 @@ void TCustomDXDraw::Initialize() {
     Notify(dnSurfaceSized);
     Notify(dnInitialized);
     calledOnInitialize_ = true;
-    if (OnInitialize) OnInitialize(this);
+    if (OnInitialize)
+      OnInitialize(this);
   } catch (...) {
     // The display counts as started; the rest of the start is skipped.
     initializing_ = false;
@@ -165,14 +185,17 @@ void TCustomDXDraw::Initialize() {
 }
 
 void TCustomDXDraw::Finalize() {
-  if (!initialized_) return;
+  if (!initialized_)
+    return;
   finalizing_ = true;
   std::exception_ptr failure;
   try {
-    if (surfaceInitialized_) Notify(dnSurfaceFinalizing);
+    if (surfaceInitialized_)
+      Notify(dnSurfaceFinalizing);
     if (calledOnInitialize_) {
       calledOnInitialize_ = false;
-      if (OnFinalize) OnFinalize(this);
+      if (OnFinalize)
+        OnFinalize(this);
     }
   } catch (...) {
     failure = std::current_exception();
@@ -180,33 +203,41 @@ void TCustomDXDraw::Finalize() {
   try {
     Notify(dnFinalizing);
   } catch (...) {
-    if (!failure) failure = std::current_exception();
+    if (!failure)
+      failure = std::current_exception();
   }
   ReleaseSurfaces();
   initialized_ = false;
   surfaceInitialized_ = false;
   finalizing_ = false;
-  if (failure) std::rethrow_exception(failure);
+  if (failure)
+    std::rethrow_exception(failure);
 }
 
 void TCustomDXDraw::ReleaseSurfaces() {
   back_.reset();
   primary_.reset();
   dd_.reset();
-  if (modeSet_ && Application) Application->Backend().RestoreDisplayMode();
+  if (modeSet_ && Application)
+    Application->Backend().RestoreDisplayMode();
   modeSet_ = false;
 }
 
 bool TCustomDXDraw::ReadyToDraw() {
-  if (!initialized_ || initializing_ || finalizing_ || restoring_) return false;
-  if (!primary_ || !back_) return false;
-  if (primary_->IsLost() || back_->IsLost()) Restore();
+  if (!initialized_ || initializing_ || finalizing_ || restoring_)
+    return false;
+  if (!primary_ || !back_)
+    return false;
+  if (primary_->IsLost() || back_->IsLost())
+    Restore();
   return !primary_->IsLost() && !back_->IsLost();
 }
 
 bool TCustomDXDraw::Restore() {
-  if (!initialized_ || !primary_ || !back_) return false;
-  if (!primary_->Restore() || !back_->Restore()) return false;
+  if (!initialized_ || !primary_ || !back_)
+    return false;
+  if (!primary_->Restore() || !back_->Restore())
+    return false;
   primary_->FillSurface(0);
   back_->FillSurface(0);
   restoring_ = true;
@@ -221,18 +252,24 @@ bool TCustomDXDraw::Restore() {
 }
 
 void TCustomDXDraw::Present() {
-  if (!initialized_ || !back_ || back_->IsLost() || !Application) return;
+  if (!initialized_ || !back_ || back_->IsLost() || !Application)
+    return;
   Application->Backend().PresentFrame(*back_, (Options & doWaitVBlank) != 0);
 }
 
 void TCustomDXDraw::WindowShown() {
-  if (shownOnce_) return;
+  if (shownOnce_)
+    return;
   shownOnce_ = true;
-  if (AutoInitialize) Initialize();
+  if (AutoInitialize)
+    Initialize();
 }
 
 void TCustomDXDraw::WindowActivated() {
-  if (initialized_ && !initializing_ && !finalizing_) Restore();
+  if (initialized_ && !initializing_ && !finalizing_)
+    Restore();
 }
 
-void TCustomDXDraw::WindowDestroying() { Finalize(); }
+void TCustomDXDraw::WindowDestroying() {
+  Finalize();
+}

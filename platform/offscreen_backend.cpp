@@ -18,21 +18,25 @@ void TOffscreenBackend::QueueKeyDown(uint16_t key, TShiftState shift) {
 }
 
 void TOffscreenBackend::CreateMainWindow(const std::string& caption, int, int) {
-  if (!windowFailure_.empty()) throw Exception(windowFailure_);
+  if (!windowFailure_.empty())
+    throw Exception(windowFailure_);
   caption_ = caption;
   windowExists_ = true;
 }
 
 bool TOffscreenBackend::PollEvent(TBackendEvent& event) {
-  if (events_.empty()) return false;
+  if (events_.empty())
+    return false;
   event = events_.front();
   events_.pop_front();
   return true;
 }
 
 void TOffscreenBackend::WaitEvent(TBackendEvent& event) {
-  if (events_.empty() && OnWait) OnWait();
-  if (PollEvent(event)) return;
+  if (events_.empty() && OnWait)
+    OnWait();
+  if (PollEvent(event))
+    return;
   event = TBackendEvent{};
   event.kind = TBackendEvent::Kind::Quit;
 }
@@ -44,14 +48,19 @@ void TOffscreenBackend::PostQuit() {
 }
 
 bool TOffscreenBackend::SetDisplayMode(const TVideoMode& mode) {
-  if (std::find(modes_.begin(), modes_.end(), mode) == modes_.end()) return false;
+  tried_.push_back(mode);
+  if (std::find(modes_.begin(), modes_.end(), mode) == modes_.end())
+    return false;
+  if (std::find(refused_.begin(), refused_.end(), mode) != refused_.end())
+    return false;
   mode_ = mode;
   return true;
 }
 
 void TOffscreenBackend::PresentFrame(const TDirectDrawSurface& back, bool) {
   ++presentCount_;
-  if (back.BitCount() != 16 || !back.Exists()) return;
+  if (back.BitCount() != 16 || !back.Exists())
+    return;
   screenWidth_ = back.Width();
   screenHeight_ = back.Height();
   screen_.resize(static_cast<size_t>(screenWidth_) * screenHeight_);
@@ -62,12 +71,14 @@ void TOffscreenBackend::PresentFrame(const TDirectDrawSurface& back, bool) {
 }
 
 bool TOffscreenBackend::ReadJoystick(int id, TJoystickState& state) {
-  if (id != 0 || !joystick_) return false;
+  if (id != 0 || !joystick_)
+    return false;
   state = *joystick_;
   return true;
 }
 
 void TOffscreenBackend::ShowErrorBox(const std::string& caption, const std::string& text) {
   errorBoxes_.push_back(ErrorBox{caption, text});
-  if (OnErrorBox) OnErrorBox(caption, text);
+  if (OnErrorBox)
+    OnErrorBox(caption, text);
 }

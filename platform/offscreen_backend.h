@@ -27,6 +27,10 @@ public:
   void AdvanceTime(uint32_t ms) { now_ += ms; }
   // The modes the screen offers; SetDisplayMode refuses every other mode.
   void SetDisplayModesOffered(std::vector<TVideoMode> modes) { modes_ = std::move(modes); }
+  // Modes that the screen lists but refuses to switch to.
+  void SetDisplayModesRefused(std::vector<TVideoMode> modes) { refused_ = std::move(modes); }
+  // Every mode SetDisplayMode was asked for, in order.
+  const std::vector<TVideoMode>& DisplayModesTried() const { return tried_; }
   // When set, no window can be made.
   void SetWindowFailure(std::string reason) { windowFailure_ = std::move(reason); }
   // Called by WaitEvent when the queue is empty; without it WaitEvent returns a quit
@@ -77,6 +81,8 @@ private:
   std::optional<TJoystickState> joystick_;
   uint32_t now_ = 0;
   std::vector<TVideoMode> modes_;
+  std::vector<TVideoMode> refused_;
+  std::vector<TVideoMode> tried_;
   std::optional<TVideoMode> mode_;
   std::string windowFailure_;
   std::vector<ErrorBox> errorBoxes_;

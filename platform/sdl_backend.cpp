@@ -2,13 +2,22 @@
 
 #include <SDL2/SDL.h>
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "direct_draw_surface.h"
 #include "exceptions.h"
 #include "frame_conversion.h"
+#include "frame_pacer.h"
 #include "virtual_keys.h"
 
 namespace {
@@ -78,6 +87,73 @@ bool IsEnterKey(SDL_Scancode scancode) {
   return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
 }
 
+// SIGTERM and SIGINT while an error box is open. SDL shows the box from a child
+// process and waits for it, restarting the wait when a signal interrupts it, so its own
+// handlers (which only queue a quit event) would leave the program waiting until
+// someone closes the box. While the box is open these handlers take over: they note the
+// signal and end the box's process; the box then returns and the quit event is queued.
+volatile sig_atomic_t signalledDuringBox = 0;
+// "/proc/self/task/TID/children" of the thread that shows the box, made before the
+// handlers are installed: the handler may run on any thread.
+char boxChildrenPath[64];
+
+void EndErrorBoxOnSignal(int) {
+  const int savedErrno = errno;
+  signalledDuringBox = 1;
+  const int fd = open(boxChildrenPath, O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char text[256];
+    const ssize_t length = read(fd, text, sizeof(text) - 1);
+    close(fd);
+    // A list of process ids separated by blanks. Only the box's process is a child of
+    // the program while the box is open. It has inherited these handlers, so it is
+    // killed outright.
+    pid_t pid = 0;
+    for (ssize_t i = 0; i <= length; ++i) {
+      if (i < length && text[i] >= '0' && text[i] <= '9') {
+        pid = pid * 10 + (text[i] - '0');
+      } else {
+        if (pid > 0)
+          kill(pid, SIGKILL);
+        pid = 0;
+      }
+    }
+  }
+  errno = savedErrno;
+}
+
+// Installs EndErrorBoxOnSignal for SIGTERM and SIGINT for its lifetime and restores
+// the handlers it found (SDL's) afterwards.
+class TBoxSignalGuard {
+public:
+  TBoxSignalGuard() {
+    std::snprintf(boxChildrenPath, sizeof(boxChildrenPath), "/proc/self/task/%ld/children",
+                  static_cast<long>(syscall(SYS_gettid)));
+    struct sigaction action {};
+    action.sa_handler = EndErrorBoxOnSignal;
+    sigemptyset(&action.sa_mask);
+    // A signal that the program was started to ignore (nohup, a background job) stays
+    // ignored.
+    for (size_t i = 0; i < 2; ++i) {
+      installed_[i] = sigaction(kSignals[i], nullptr, &saved_[i]) == 0 &&
+                      saved_[i].sa_handler != SIG_IGN &&
+                      sigaction(kSignals[i], &action, nullptr) == 0;
+    }
+  }
+  ~TBoxSignalGuard() {
+    for (size_t i = 0; i < 2; ++i)
+      if (installed_[i])
+        sigaction(kSignals[i], &saved_[i], nullptr);
+  }
+  TBoxSignalGuard(const TBoxSignalGuard&) = delete;
+  TBoxSignalGuard& operator=(const TBoxSignalGuard&) = delete;
+
+private:
+  static constexpr int kSignals[2] = {SIGTERM, SIGINT};
+  struct sigaction saved_[2];
+  bool installed_[2] = {false, false};
+};
+
 // SDL's axis range -32768..32767 onto -1000..1000.
 int32_t ScaleAxis(Sint16 value) {
   return std::clamp(static_cast<int32_t>(value) * 1000 / 32767, -1000, 1000);
@@ -101,6 +177,8 @@ struct TSdlBackend::TImpl {
   int clientHeight = 600;
   bool fullScreen = false;
   int vsync = 1;
+  // Waits out the refresh interval where presents return without waiting for the blank.
+  TFramePacer pacer;
   // The Enter of an Alt+Enter was taken for the toggle; its release goes too.
   bool swallowEnterUp = false;
 
@@ -130,6 +208,15 @@ struct TSdlBackend::TImpl {
     joystickId = -1;
   }
 
+  // The refresh interval of the screen the window is on (60 Hz when it says none).
+  void UpdateRefreshInterval() {
+    SDL_DisplayMode mode{};
+    const int display = window ? SDL_GetWindowDisplayIndex(window.get()) : -1;
+    const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+    pacer.SetRefreshInterval(known && mode.refresh_rate > 0 ? 1000000 / mode.refresh_rate : 0);
+    pacer.Reset();
+  }
+
   bool SetFullScreen(bool on) {
     if (!window)
       return false;
@@ -142,6 +229,7 @@ struct TSdlBackend::TImpl {
       SDL_SetWindowSize(window.get(), clientWidth, clientHeight);
       SDL_SetWindowPosition(window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
+    UpdateRefreshInterval();
     return true;
   }
 
@@ -270,6 +358,7 @@ void TSdlBackend::CreateMainWindow(const std::string& caption, int clientWidth, 
     throw Exception("Window cannot be drawn on: " + reason);
   }
   impl_->vsync = 1;
+  impl_->UpdateRefreshInterval();
   // The picture keeps the client size and is scaled as a whole to the window,
   // letterboxed, when the window covers the desktop.
   SDL_RenderSetLogicalSize(impl_->renderer.get(), clientWidth, clientHeight);
@@ -356,9 +445,12 @@ std::vector<TVideoMode> TSdlBackend::DisplayModes() {
 
 bool TSdlBackend::SetDisplayMode(const TVideoMode& mode) {
   const std::vector<TVideoMode> modes = DisplayModes();
-  if (std::find(modes.begin(), modes.end(), mode) == modes.end())
+  if (std::find(modes.begin(), modes.end(), mode) == modes.end() || !impl_->window)
     return false;
-  return impl_->SetFullScreen(true);
+  // Where the window system will not let the window cover the desktop, the picture is
+  // shown in the plain window of the client size instead: the program runs either way.
+  impl_->SetFullScreen(true);
+  return true;
 }
 
 void TSdlBackend::RestoreDisplayMode() {
@@ -397,6 +489,18 @@ void TSdlBackend::PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) 
   const SDL_Rect target{(impl_->clientWidth - w) / 2, (impl_->clientHeight - h) / 2, w, h};
   SDL_RenderCopy(renderer, impl_->texture.get(), nullptr, &target);
   SDL_RenderPresent(renderer);
+  // Where the present did not wait for the blank, the wait is made here, so that the
+  // loop runs at the refresh rate instead of spinning. The frame clock measures the
+  // time as it passes either way.
+  if (!waitVBlank) {
+    impl_->pacer.Reset();
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  const int64_t wait =
+      impl_->pacer.AfterPresent(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+  if (wait > 0)
+    std::this_thread::sleep_for(std::chrono::microseconds(wait));
 }
 
 void TSdlBackend::ReadKeyboard(std::array<bool, 256>& down) {
@@ -465,9 +569,22 @@ uint32_t TSdlBackend::Milliseconds() {
 void TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
-  // Fails at once where no box can be shown; then there is nothing more to do.
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(),
-                           impl_->window.get());
+  {
+    TBoxSignalGuard guard;
+    // Fails at once where no box can be shown; then there is nothing more to do.
+    if (!signalledDuringBox)
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(),
+                               impl_->window.get());
+  }
+  if (signalledDuringBox) {
+    // As a signal while frames run: a close request, which ends the program in its
+    // shut-down order.
+    signalledDuringBox = 0;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    if (!impl_->eventsReady || SDL_PushEvent(&quit) != 1)
+      impl_->quitPending = true;
+  }
 }
 
 bool TSdlBackend::FullScreen() const {

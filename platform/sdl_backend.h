@@ -10,7 +10,8 @@
 // window cover the desktop at the desktop's own mode, with the picture scaled to fit
 // (nearest neighbour, letterboxed): modern desktops and monitors do badly with mode
 // switches, and a scaled picture looks the same. Alt+Enter toggles between that and a
-// plain window of the client size.
+// plain window of the client size. Where the window system refuses to let the window
+// cover the desktop, the display starts in the plain window.
 //
 // Without a display, CreateMainWindow raises an Exception with the reason; SDL's
 // window-less video drivers ("offscreen", "dummy") count as no display unless the user

@@ -32,6 +32,7 @@
 #include "hero.h"
 #include "main_form.h"
 #include "main_unit.h"
+#include "virtual_keys.h"
 
 namespace {
 
@@ -252,6 +253,35 @@ void BM_DemoFrame(benchmark::State& state, THeroPlace place) {
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
+// The whole tick as the program runs it: the frame clock, the ready check, the input
+// poll, the frame above and the present (into the offscreen back end's memory). Only
+// the allocations are of interest here; the time adds the 960,000-byte present copy.
+void BM_DemoTick(benchmark::State& state, THeroPlace place, bool walking) {
+  TDemoScene scene(HeroXOf(place));
+  // Walking up and to the right: the hero turns, animates, scrolls the view and, on the
+  // way, runs into trees and the top of its area.
+  scene.session.Backend().SetKeyDown(VK_RIGHT, walking);
+  scene.session.Backend().SetKeyDown(VK_UP, walking);
+  if (const char* problem = scene.Problem()) {
+    state.SkipWithError(problem);
+    return;
+  }
+  const int64_t presentsBefore = scene.session.Backend().PresentCount();
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    const uint64_t before = AllocationCount();
+    scene.session.Tick();
+    allocations += AllocationCount() - before;
+  }
+  if (scene.session.Backend().PresentCount() - presentsBefore !=
+      static_cast<int64_t>(state.iterations())) {
+    state.SkipWithError("a tick did not present its frame");
+    return;
+  }
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
 // The engine's copies alone: the fill and BlitFrom over the recorded rectangles.
 void BM_DemoFrameEngineCopies(benchmark::State& state, THeroPlace place) {
   TDemoScene scene(HeroXOf(place));
@@ -310,6 +340,9 @@ void BM_DemoFrameMemcpyFloor(benchmark::State& state, THeroPlace place) {
 // start: the hero where the scene puts it; middle: in the middle of the world.
 BENCHMARK_CAPTURE(BM_DemoFrame, start, THeroPlace::Start);
 BENCHMARK_CAPTURE(BM_DemoFrame, middle, THeroPlace::Middle);
+BENCHMARK_CAPTURE(BM_DemoTick, start, THeroPlace::Start, false);
+BENCHMARK_CAPTURE(BM_DemoTick, middle, THeroPlace::Middle, false);
+BENCHMARK_CAPTURE(BM_DemoTick, middle_walking, THeroPlace::Middle, true);
 BENCHMARK_CAPTURE(BM_DemoFrameEngineCopies, start, THeroPlace::Start);
 BENCHMARK_CAPTURE(BM_DemoFrameEngineCopies, middle, THeroPlace::Middle);
 BENCHMARK_CAPTURE(BM_DemoFrameSdl, start, THeroPlace::Start);

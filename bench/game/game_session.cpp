@@ -39,16 +39,3 @@ TMainForm& TGameSession::Form() const {
 TDirectDrawSurface& TGameSession::BackSurface() const {
   return *MainForm->DXDraw->BackSurface();
 }
-
-void DrawStatusOverlay(TMainForm& form) {
-  TDirectDrawSurfaceCanvas& canvas = form.DXDraw->BackSurface()->TextCanvas();
-  canvas.Brush.Style = bsClear;
-  canvas.Font.Color = clGray;
-  canvas.Font.Size = 6;
-  canvas.TextOut(6, 6, "FPS=" + std::to_string(form.DXTimer->FramesPerSecond()));
-  canvas.TextOut(6, 16, " HeroWait=" + std::to_string(HeroWait));
-  canvas.TextOut(6, 26, " HeroLook=" + std::to_string(HeroLook));
-  canvas.TextOut(6, 36, " HeroRightWait=" + std::to_string(HeroRightWait));
-  canvas.TextOut(6, 46, " HeroLeftWait=" + std::to_string(HeroLeftWait));
-  canvas.Release();
-}

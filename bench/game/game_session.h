@@ -33,7 +33,3 @@ private:
   TOffscreenBackend backend_;
   std::unique_ptr<TApplication> app_;
 };
-
-// The frame's status overlay: the five lines the main window writes after drawing,
-// with their texts built anew, and the canvas released.
-void DrawStatusOverlay(TMainForm& form);

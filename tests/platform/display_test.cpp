@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,22 @@ namespace {
 
 const char* KindName(TDXDrawNotifyType k) {
   switch (k) {
-  case dnDestroying: return "Destroying";
-  case dnInitializing: return "Initializing";
-  case dnInitialized: return "Initialized";
-  case dnFinalizing: return "Finalizing";
-  case dnRestored: return "Restored";
-  case dnSurfaceSized: return "SurfaceSized";
-  case dnSurfaceInitialized: return "SurfaceInitialized";
-  case dnSurfaceFinalizing: return "SurfaceFinalizing";
+  case dnDestroying:
+    return "Destroying";
+  case dnInitializing:
+    return "Initializing";
+  case dnInitialized:
+    return "Initialized";
+  case dnFinalizing:
+    return "Finalizing";
+  case dnRestored:
+    return "Restored";
+  case dnSurfaceSized:
+    return "SurfaceSized";
+  case dnSurfaceInitialized:
+    return "SurfaceInitialized";
+  case dnSurfaceFinalizing:
+    return "SurfaceFinalizing";
   }
   return "?";
 }
@@ -33,16 +42,19 @@ using Log = std::vector<std::string>;
 // A component that writes every notice it receives into a shared log.
 class Recorder : public TComponent {
 public:
-  Recorder(TComponent* owner, std::string tag, Log& log) : TComponent(owner), tag_(tag), log_(log) {}
+  Recorder(TComponent* owner, std::string tag, Log& log)
+      : TComponent(owner), tag_(tag), log_(log) {}
   ~Recorder() override {
-    if (display_) display_->RemoveListener(this);
+    if (display_)
+      display_->RemoveListener(this);
   }
   void Register(TCustomDXDraw& d) {
     display_ = &d;
     d.AddListener(
         [this](TCustomDXDraw*, TDXDrawNotifyType k) {
           log_.push_back(tag_ + ":" + KindName(k));
-          if (k == dnDestroying) display_ = nullptr;
+          if (k == dnDestroying)
+            display_ = nullptr;
         },
         this);
   }
@@ -69,11 +81,14 @@ protected:
     DXDraw->Display = TDXDrawDisplay{800, 600, 16, true, true, false};
     DXDraw->Options = doFullScreen | doWaitVBlank | doCenter;
     DXDraw->OnInitialize = [this](TObject*) {
-      if (log) log->push_back("OnInitialize");
-      if (failInitialize) throw Exception("scene failed");
+      if (log)
+        log->push_back("OnInitialize");
+      if (failInitialize)
+        throw Exception("scene failed");
     };
     DXDraw->OnFinalize = [this](TObject*) {
-      if (log) log->push_back("OnFinalize");
+      if (log)
+        log->push_back("OnFinalize");
     };
   }
 };
@@ -167,13 +182,73 @@ TEST_F(DisplayFixture, RegisteringReplaysTheCurrentState) {
 }
 
 TEST_F(DisplayFixture, ReplacementModeIsTakenWhenTheAskedOneIsRefused) {
-  backend.SetDisplayModesOffered({{640, 480, 16}, {1280, 720, 16}, {1024, 768, 32}, {1024, 768, 16}});
+  backend.SetDisplayModesOffered(
+      {{640, 480, 16}, {1280, 720, 16}, {1024, 768, 32}, {1024, 768, 16}});
   Create();
   app.ShowMainForm();
   ASSERT_TRUE(form->DXDraw->Initialized());
   EXPECT_EQ(backend.Mode(), (TVideoMode{1024, 768, 16})); // same 4:3 shape preferred
   EXPECT_EQ(form->DXDraw->BackSurface()->Width(), 800);
 }
+
+struct RefusedModesCase {
+  const char* name;
+  std::vector<TVideoMode> offered;
+  std::vector<TVideoMode> refused;
+  // The mode the display ends up in, or none when it cannot start.
+  std::optional<TVideoMode> taken;
+  std::vector<TVideoMode> tried;
+};
+
+class RefusedModesTest : public DisplayFixture,
+                         public testing::WithParamInterface<RefusedModesCase> {};
+
+// A screen may list modes and still refuse them. Every same-shape mode is tried first,
+// smallest first; when all are refused, the modes of other shapes are tried before the
+// start fails.
+TEST_P(RefusedModesTest, ReplacementModesOfEveryShapeAreTriedBeforeGivingUp) {
+  backend.SetDisplayModesOffered(GetParam().offered);
+  backend.SetDisplayModesRefused(GetParam().refused);
+  Create();
+  app.ShowMainForm();
+  EXPECT_EQ(backend.DisplayModesTried(), GetParam().tried);
+  if (GetParam().taken) {
+    ASSERT_TRUE(form->DXDraw->Initialized());
+    EXPECT_EQ(backend.Mode(), *GetParam().taken);
+    EXPECT_EQ(form->DXDraw->BackSurface()->Width(), 800);
+    EXPECT_TRUE(backend.ErrorBoxes().empty());
+  } else {
+    EXPECT_FALSE(form->DXDraw->Initialized());
+    ASSERT_EQ(backend.ErrorBoxes().size(), 1u);
+    EXPECT_EQ(backend.ErrorBoxes()[0].text, "Display mode cannot be changed (800x600 16bit)");
+  }
+}
+
+constexpr TVideoMode k800{800, 600, 16}, k1024{1024, 768, 16}, k1280{1280, 720, 16},
+    k1600{1600, 1200, 16}, k1920{1920, 1080, 16}, k1280x1024{1280, 1024, 16};
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, RefusedModesTest,
+    testing::Values(
+        RefusedModesCase{"AskedModeRefused", {k800, k1024, k1280}, {k800}, k1024, {k800, k1024}},
+        RefusedModesCase{"EverySameShapeRefused",
+                         {k800, k1024, k1280},
+                         {k800, k1024},
+                         k1280,
+                         {k800, k1024, k1280}},
+        RefusedModesCase{"SameShapeFirstThenOtherShapesSmallestFirst",
+                         {k1920, k1280x1024, k800, k1600, k1024, k1280},
+                         {k800, k1024, k1600, k1280},
+                         k1280x1024,
+                         {k800, k1024, k1600, k1280, k1280x1024}},
+        RefusedModesCase{"EveryModeRefused",
+                         {k800, k1024, k1280},
+                         {k800, k1024, k1280},
+                         std::nullopt,
+                         {k800, k1024, k1280}}),
+    [](const testing::TestParamInfo<RefusedModesCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST_F(DisplayFixture, FailedStartShowsOneBoxAndNeverDraws) {
   backend.SetDisplayModesOffered({{800, 600, 32}});
@@ -219,7 +294,8 @@ TEST(ErrorBoxText, FullStopRule) {
       {"ends with -", "ends with -"},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(TApplication::ErrorBoxText(c.message), c.shown) << c.message;
+  for (const Case& c : cases)
+    EXPECT_EQ(TApplication::ErrorBoxText(c.message), c.shown) << c.message;
 }
 
 TEST(Surface, ClippedKeyedCopy) {
@@ -231,9 +307,13 @@ TEST(Surface, ClippedKeyedCopy) {
   auto* s = reinterpret_cast<uint16_t*>(src.Pixels());
   // Source rows: 1 K 2 / K 3 4 (K is the key).
   const uint16_t K = 0xF81F;
-  s[0] = 1; s[1] = K; s[2] = 2;
+  s[0] = 1;
+  s[1] = K;
+  s[2] = 2;
   auto* s1 = reinterpret_cast<uint16_t*>(src.Pixels() + src.Pitch());
-  s1[0] = K; s1[1] = 3; s1[2] = 4;
+  s1[0] = K;
+  s1[1] = 3;
+  s1[2] = 4;
   src.SetSourceKey(K);
   dst.BlitFrom(2, 2, src.ClientRect(), &src, true); // clipped to 2 x 1 at (2, 2)
   auto row = [&](int y) {
@@ -338,7 +418,8 @@ TEST(Surface, KeyedCopyMatchesPixelByPixelReferenceAtEveryWidth) {
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
   for (int y = 0; y < 3; ++y) {
     auto* row = reinterpret_cast<uint16_t*>(src.Pixels() + y * src.Pitch());
-    for (int x = 0; x < 140; ++x) row[x] = (next() >> 16) % 3 == 0 ? key : static_cast<uint16_t>(next() >> 8);
+    for (int x = 0; x < 140; ++x)
+      row[x] = (next() >> 16) % 3 == 0 ? key : static_cast<uint16_t>(next() >> 8);
   }
   src.SetSourceKey(key);
   for (int w = 1; w <= 140; ++w) {
@@ -349,7 +430,8 @@ TEST(Surface, KeyedCopyMatchesPixelByPixelReferenceAtEveryWidth) {
       const auto* d = reinterpret_cast<const uint16_t*>(dst.Pixels() + y * dst.Pitch());
       for (int x = 0; x < 150; ++x) {
         const bool copied = x >= 5 && x < 5 + w && s[x - 5] != key;
-        ASSERT_EQ(d[x], copied ? s[x - 5] : 0x1111) << "width " << w << " at (" << x << ", " << y << ")";
+        ASSERT_EQ(d[x], copied ? s[x - 5] : 0x1111)
+            << "width " << w << " at (" << x << ", " << y << ")";
       }
     }
   }

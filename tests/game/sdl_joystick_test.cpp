@@ -1,0 +1,139 @@
+// The real SDL back end with a virtual joystick, which SDL runs through the same code
+// as a device plugged in: the stick walks the hero, and devices plugged in and pulled
+// out while the program runs leave no trace. Needs a display (the tests run in a
+// virtual X server); skipped without one.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "application.h"
+#include "dx_input.h"
+#include "hero.h"
+#include "main_form.h"
+#include "main_unit.h"
+#include "scene.h"
+#include "sdl_backend.h"
+
+namespace {
+
+struct DeviceCase {
+  const char* name;
+  SDL_JoystickType type;
+};
+
+class SdlJoystickTest : public testing::TestWithParam<DeviceCase> {
+protected:
+  void SetUp() override {
+    HeroLook = HeroWait = HeroRightWait = HeroLeftWait = 0;
+    Hero = nullptr;
+    Stones = LastTree = nullptr;
+    GraphicsArchiveName = TOBRIX_GFX_ARCHIVE;
+    backend_ = std::make_unique<TSdlBackend>();
+    app_ = std::make_unique<TApplication>(*backend_);
+    app_->Title = "Tobrix Engine beta build 0.03";
+    try {
+      app_->CreateForm(MainForm);
+    } catch (const std::exception& e) {
+      GTEST_SKIP() << "no display: " << e.what();
+    }
+    app_->ShowMainForm();
+    ASSERT_NE(Hero, nullptr) << "the scene was not built";
+    // The input is read only while the window has the focus; without a window
+    // manager it is given explicitly.
+    for (Uint32 id = 1; id < 64; ++id)
+      if (SDL_Window* window = SDL_GetWindowFromID(id))
+        SDL_SetWindowInputFocus(window);
+    for (int i = 0; i < 200 && !backend_->HasFocus(); ++i) {
+      Pump();
+      SDL_Delay(10);
+    }
+    ASSERT_TRUE(backend_->HasFocus());
+  }
+
+  void TearDown() override {
+    DetachAll();
+    app_.reset();
+    backend_.reset();
+    MainForm = nullptr;
+    Hero = nullptr;
+    Stones = LastTree = nullptr;
+  }
+
+  void Pump() {
+    while (app_->HandleMessage()) {
+    }
+  }
+  // Frames as the message loop runs them: the queued messages, then one tick.
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      Pump();
+      app_->Idle();
+    }
+  }
+
+  // Plugs in a device with its stick pushed to x (SDL's range).
+  void Attach(Sint16 x) {
+    DetachAll();
+    index_ = SDL_JoystickAttachVirtual(GetParam().type, 6, 15, 1);
+    ASSERT_GE(index_, 0) << SDL_GetError();
+    device_ = SDL_JoystickOpen(index_);
+    ASSERT_NE(device_, nullptr) << SDL_GetError();
+    SDL_JoystickSetVirtualAxis(device_, 0, x);
+  }
+  void DetachAll() {
+    if (device_)
+      SDL_JoystickClose(device_);
+    device_ = nullptr;
+    if (index_ >= 0)
+      SDL_JoystickDetachVirtual(index_);
+    index_ = -1;
+  }
+
+  std::unique_ptr<TSdlBackend> backend_;
+  std::unique_ptr<TApplication> app_;
+  SDL_Joystick* device_ = nullptr;
+  int index_ = -1;
+};
+
+TEST_P(SdlJoystickTest, StickWalksTheHeroAndPluggedDevicesLeaveNoTrace) {
+  Frames(5);
+  const double start = Hero->X;
+  EXPECT_TRUE(MainForm->DXInput->States == TDXInputStates());
+
+  // Plugged in with the stick pushed right: the hero faces right and walks.
+  Attach(32767);
+  Frames(20);
+  EXPECT_TRUE(MainForm->DXInput->States.Contains(stRight));
+  EXPECT_EQ(HeroLook, 2);
+  const double walked = Hero->X;
+  EXPECT_GT(walked, start + 30);
+
+  // Pulled out while pushed: nothing is left held.
+  DetachAll();
+  Frames(10);
+  EXPECT_TRUE(MainForm->DXInput->States == TDXInputStates());
+  const double stopped = Hero->X;
+  Frames(10);
+  EXPECT_EQ(Hero->X, stopped);
+  EXPECT_LE(stopped, walked + 3 * 3); // at most the frames before the removal arrived
+
+  // Plugged in again, pushed left: the new device steers.
+  Attach(-32768);
+  Frames(20);
+  EXPECT_TRUE(MainForm->DXInput->States.Contains(stLeft));
+  EXPECT_EQ(HeroLook, 6);
+  EXPECT_LT(Hero->X, stopped - 30);
+  DetachAll();
+  Frames(5);
+  EXPECT_TRUE(MainForm->DXInput->States == TDXInputStates());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, SdlJoystickTest,
+    testing::Values(DeviceCase{"GameController", SDL_JOYSTICK_TYPE_GAMECONTROLLER},
+                    DeviceCase{"PlainJoystick", SDL_JOYSTICK_TYPE_ARCADE_STICK}),
+    [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
+
+} // namespace
