@@ -46,6 +46,8 @@ done
 sleep 0.5
 main=$(xdotool search --name "Tobrix Engine" | head -n 1)
 [ -n "$main" ] || { echo "no main window"; kill -9 $pid; exit 1; }
+# The window carries the icon compiled into the program.
+xprop -id "$main" _NET_WM_ICON | grep -q "Icon (64 x 64)" || { echo "no window icon"; exit 1; }
 # The box: the other top-level window of that caption, smaller than the main one
 # (xdotool's search does not see it, xwininfo does).
 box=$(xwininfo -root -children | awk '/"Tobrix Engine/ && !/ 800x600\+/ { print $1; exit }')
@@ -85,4 +87,39 @@ if [ "$(cat "$scratch/stderr")" != "$expected" ]; then
   exit 1
 fi
 [ -z "$(ls -A "$elsewhere")" ] || { echo "files written to the working directory:"; ls -A "$elsewhere"; exit 1; }
+
+# Full screen and --window only differ under a window manager.
+if command -v openbox >/dev/null; then
+  echo "== --window under a window manager, on a larger screen"
+  cat >"$inner" <<'INNER'
+set -u
+cd "$1"
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+"$2" --window 2>/dev/null &
+pid=$!
+main=$(timeout 10 xdotool search --sync --name "Tobrix Engine" | head -n 1)
+[ -n "$main" ] || { echo "no window"; kill -9 $pid $wm; exit 1; }
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$main")"
+state=$(xprop -id "$main" _NET_WM_STATE)
+status=0
+[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || { echo "window ${WIDTH}x$HEIGHT"; status=1; }
+! grep -q FULLSCREEN <<<"$state" || { echo "full screen: $state"; status=1; }
+xdotool windowactivate --sync "$main" 2>/dev/null
+xdotool key --window "$main" Escape
+for _ in $(seq 50); do
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 $pid 2>/dev/null && { echo "still running after Esc"; kill -9 $pid; status=1; }
+wait $pid || { echo "exit status $?"; status=1; }
+kill $wm
+exit $status
+INNER
+  xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$elsewhere" "$program" || exit 1
+else
+  echo "(openbox missing: --window not checked)"
+fi
 echo "ok"
