@@ -7,7 +7,7 @@
 set -u
 build_dir=$1
 app_id=$2
-for tool in desktop-file-validate appstreamcli man; do
+for tool in desktop-file-validate appstreamcli man identify convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool missing"; exit 77; }
 done
 scratch=$(mktemp -d)
@@ -25,7 +25,10 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
 for size in 48 128 256; do
   png=$share/icons/hicolor/${size}x${size}/apps/$icon.png
   geometry=$(identify -format "%wx%h" "$png" 2>/dev/null)
-  [ "$geometry" = "${size}x${size}" ] || { echo "$png: ${geometry:-missing}"; failed=1; }
+  [ "$geometry" = "${size}x${size}" ] || { echo "$png: ${geometry:-missing}"; failed=1; continue; }
+  # A round badge: clear corners, an opaque middle.
+  alpha=$(convert "$png" -format "%[fx:p{0,0}.a] %[fx:p{w/2,h/2}.a]" info:)
+  [ "$alpha" = "0 1" ] || { echo "$png: corner and middle alpha $alpha"; failed=1; }
 done
 
 appstreamcli validate --no-net "$share/metainfo/$app_id.metainfo.xml" || failed=1
