@@ -1,16 +1,49 @@
-// The program entry: initialise the application, title it, create the main window,
-// run the message loop, end.
+// The program entry: read the options, find the archive, initialise the application,
+// title it, create the main window, run the message loop, end.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "application.h"
+#include "archive_locator.h"
+#include "command_line.h"
 #include "exceptions.h"
 #include "main_form.h"
+#include "scene.h"
 #include "sdl_backend.h"
+#include "window_icon.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const TCommandLine options = TCommandLine::Parse(argc, argv);
+  switch (options.Action) {
+  case TCommandLine::TAction::Help:
+    std::fputs(TCommandLine::Usage().c_str(), stdout);
+    return 0;
+  case TCommandLine::TAction::Version:
+    std::fputs(TCommandLine::VersionText().c_str(), stdout);
+    return 0;
+  case TCommandLine::TAction::Wrong:
+    std::fprintf(stderr, "tobrix: %s\n%s", options.Error.c_str(), TCommandLine::Usage().c_str());
+    return 2;
+  case TCommandLine::TAction::Run:
+    break;
+  }
+
+  if (!options.Archive.empty()) {
+    GraphicsArchiveName = options.Archive;
+  } else {
+    std::error_code ec;
+    const std::filesystem::path workingDirectory = std::filesystem::current_path(ec);
+    GraphicsArchiveName =
+        TArchiveLocator::Find(workingDirectory, TArchiveLocator::RunningExecutable());
+  }
+
   try {
     TSdlBackend backend;
+    backend.SetStartWindowed(options.Window);
+    const TWindowIcon& icon = TWindowIcon::Pixels();
+    backend.SetWindowIcon(icon.Width, icon.Height, icon.Rgba);
     TApplication application(backend);
     application.Initialize();
     application.Title = "Tobrix Engine beta build 0.03";

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "direct_draw_surface.h"
 #include "exceptions.h"
@@ -176,6 +177,10 @@ struct TSdlBackend::TImpl {
   int clientWidth = 800;
   int clientHeight = 600;
   bool fullScreen = false;
+  bool startWindowed = false;
+  int iconWidth = 0;
+  int iconHeight = 0;
+  std::vector<uint8_t> iconRgba;
   int vsync = 1;
   // Waits out the refresh interval where presents return without waiting for the blank.
   TFramePacer pacer;
@@ -344,11 +349,21 @@ void TSdlBackend::CreateMainWindow(const std::string& caption, int clientWidth, 
   }
   impl_->clientWidth = clientWidth;
   impl_->clientHeight = clientHeight;
-  impl_->window.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight,
-                                       SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN));
+  impl_->window.reset(SDL_CreateWindow(
+      caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight,
+      (impl_->startWindowed ? 0 : SDL_WINDOW_BORDERLESS) | SDL_WINDOW_HIDDEN));
   if (!impl_->window)
     throw Exception(std::string("Window cannot be created: ") + SDL_GetError());
+  if (!impl_->iconRgba.empty()) {
+    // SDL copies the pixels into the window's icon; the surface only lends them.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        impl_->iconRgba.data(), impl_->iconWidth, impl_->iconHeight, 32, impl_->iconWidth * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (icon) {
+      SDL_SetWindowIcon(impl_->window.get(), icon);
+      SDL_FreeSurface(icon);
+    }
+  }
   impl_->renderer.reset(SDL_CreateRenderer(impl_->window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
   if (!impl_->renderer)
     impl_->renderer.reset(SDL_CreateRenderer(impl_->window.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -447,9 +462,11 @@ bool TSdlBackend::SetDisplayMode(const TVideoMode& mode) {
   const std::vector<TVideoMode> modes = DisplayModes();
   if (std::find(modes.begin(), modes.end(), mode) == modes.end() || !impl_->window)
     return false;
+  // A windowed start shows the picture in the window as it is, at the client size.
   // Where the window system will not let the window cover the desktop, the picture is
   // shown in the plain window of the client size instead: the program runs either way.
-  impl_->SetFullScreen(true);
+  if (!impl_->startWindowed)
+    impl_->SetFullScreen(true);
   return true;
 }
 
@@ -589,4 +606,17 @@ void TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& te
 
 bool TSdlBackend::FullScreen() const {
   return impl_->fullScreen;
+}
+
+void TSdlBackend::SetStartWindowed(bool windowed) {
+  impl_->startWindowed = windowed;
+}
+
+void TSdlBackend::SetWindowIcon(int width, int height, const uint8_t* rgba) {
+  impl_->iconRgba.clear();
+  if (width <= 0 || height <= 0 || rgba == nullptr)
+    return;
+  impl_->iconWidth = width;
+  impl_->iconHeight = height;
+  impl_->iconRgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
 }

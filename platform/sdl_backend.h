@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "backend.h"
@@ -47,6 +48,13 @@ public:
 
   // Whether the window covers the desktop now.
   bool FullScreen() const;
+
+  // Settings taken before the main window is created. A windowed start keeps the
+  // display in a plain, decorated window of the client size where it would otherwise
+  // cover the desktop; Alt+Enter still switches. The icon is copied: 8-bit red,
+  // green, blue and alpha per pixel, rows from the top.
+  void SetStartWindowed(bool windowed);
+  void SetWindowIcon(int width, int height, const uint8_t* rgba);
 
 private:
   struct TImpl;

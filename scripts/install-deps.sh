@@ -9,7 +9,8 @@ packages=(
   libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth xdotool x11-apps x11-utils imagemagick
+  xvfb xauth xdotool x11-apps x11-utils openbox imagemagick
+  dpkg-dev fakeroot lintian desktop-file-utils appstream man-db
 )
 
 missing=()

@@ -4,9 +4,12 @@
 # with status 0 within a few seconds. Exits 77 (skipped) when Xvfb or xdotool is
 # missing.
 #   tobrix_smoke.sh BUILD_DIR [SCREENSHOT.png]
+# With TOBRIX_PROGRAM set, that program is started instead of BUILD_DIR/tobrix, with
+# BUILD_DIR as its working directory.
 set -u
 build_dir=$1
 shot=${2:-$(mktemp --suffix=.png)}
+program=${TOBRIX_PROGRAM:-./tobrix}
 for tool in xvfb-run xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool missing"; exit 77; }
 done
@@ -20,7 +23,7 @@ inner=$(mktemp)
 cat >"$inner" <<'INNER'
 set -u
 cd "$1"
-./tobrix 2>tobrix.stderr &
+"$3" 2>"$4" &
 pid=$!
 win=$(timeout 10 xdotool search --sync --name "Tobrix Engine" | head -n 1)
 [ -n "$win" ] || { echo "no window"; kill $pid; exit 1; }
@@ -43,12 +46,13 @@ if kill -0 $pid 2>/dev/null; then
 fi
 wait $pid
 status=$?
-[ $status -eq 0 ] || { echo "exit status $status"; cat tobrix.stderr; exit 1; }
+[ $status -eq 0 ] || { echo "exit status $status"; cat "$4"; exit 1; }
 INNER
 
-xvfb-run -a -s "-screen 0 800x600x24" bash "$inner" "$build_dir" "$shot"
+stderr_file=$(mktemp)
+xvfb-run -a -s "-screen 0 800x600x24" bash "$inner" "$build_dir" "$shot" "$program" "$stderr_file"
 status=$?
-rm -f "$inner"
+rm -f "$inner" "$stderr_file"
 [ $status -eq 0 ] || exit 1
 
 # The scene is mostly sky and grass: a black screen has a mean of 0.

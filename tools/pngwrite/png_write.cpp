@@ -11,12 +11,14 @@ struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-} // namespace
-
-bool WriteRgbPng(const std::string& path, int32_t width, int32_t height, const uint8_t* rgb) {
-  if (width <= 0 || height <= 0) return false;
+// Writes rows of `channels` bytes per pixel in libpng's colour type `colorType`.
+bool WritePng(const std::string& path, int32_t width, int32_t height, const uint8_t* pixels,
+              int colorType, size_t channels) {
+  if (width <= 0 || height <= 0)
+    return false;
   std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
+  if (!file)
+    return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -31,13 +33,23 @@ bool WriteRgbPng(const std::string& path, int32_t width, int32_t height, const u
   }
   png_init_io(png, file.get());
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 9);
   png_write_info(png, info);
   for (int32_t y = 0; y < height; ++y)
-    png_write_row(png, rgb + static_cast<size_t>(y) * static_cast<size_t>(width) * 3);
+    png_write_row(png, pixels + static_cast<size_t>(y) * static_cast<size_t>(width) * channels);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return std::fflush(file.get()) == 0;
+}
+
+} // namespace
+
+bool WriteRgbPng(const std::string& path, int32_t width, int32_t height, const uint8_t* rgb) {
+  return WritePng(path, width, height, rgb, PNG_COLOR_TYPE_RGB, 3);
+}
+
+bool WriteRgbaPng(const std::string& path, int32_t width, int32_t height, const uint8_t* rgba) {
+  return WritePng(path, width, height, rgba, PNG_COLOR_TYPE_RGB_ALPHA, 4);
 }

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Installs the build into a staging folder (DESTDIR, prefix /usr as the package has
+# it) and starts the installed tobrix in a virtual X server from an empty working
+# directory, so that it must find its archive in the installed data folder: the
+# window opens, the frame is not black, Esc exits 0. Then, from the same place,
+# tobrix --archive with a missing file: the error box's text goes to standard error,
+# the box is closed, the program goes on and Esc still exits 0.
+# Exits 77 (skipped) when Xvfb or xdotool is missing.
+#   installed_tobrix.sh BUILD_DIR SMOKE_SCRIPT [SCREENSHOT.png]
+set -u
+build_dir=$1
+smoke=$2
+shot=${3:-}
+for tool in xvfb-run xdotool xwininfo import convert; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool missing"; exit 77; }
+done
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+stage=$scratch/stage
+elsewhere=$scratch/elsewhere
+mkdir -p "$elsewhere"
+DESTDIR=$stage cmake --install "$build_dir" --prefix /usr >"$scratch/install.log" ||
+  { cat "$scratch/install.log"; exit 1; }
+program=$stage/usr/games/tobrix
+[ -x "$program" ] || { echo "no installed program at $program"; exit 1; }
+[ -f "$stage/usr/share/tobrix/gfx.tfx" ] || { echo "no installed archive"; exit 1; }
+[ ! -e "$elsewhere/gfx.tfx" ] || exit 1
+
+echo "== the installed program from an unrelated working directory"
+TOBRIX_PROGRAM=$program "$smoke" "$elsewhere" ${shot:+"$shot"} || exit 1
+
+echo "== --archive with a missing file"
+inner=$scratch/inner.sh
+cat >"$inner" <<'INNER'
+set -u
+cd "$1"
+"$2" --window --archive missing.tfx 2>"$3" &
+pid=$!
+# The text is written before the box is shown.
+for _ in $(seq 100); do
+  grep -q . "$3" && break
+  sleep 0.1
+done
+sleep 0.5
+main=$(xdotool search --name "Tobrix Engine" | head -n 1)
+[ -n "$main" ] || { echo "no main window"; kill -9 $pid; exit 1; }
+# The window carries the icon compiled into the program.
+xprop -id "$main" _NET_WM_ICON | grep -q "Icon (64 x 64)" || { echo "no window icon"; exit 1; }
+# The box: the other top-level window of that caption, smaller than the main one
+# (xdotool's search does not see it, xwininfo does).
+box=$(xwininfo -root -children | awk '/"Tobrix Engine/ && !/ 800x600\+/ { print $1; exit }')
+[ -n "$box" ] || { echo "no error box"; kill -9 $pid; exit 1; }
+xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+xdotool key Return
+sleep 1
+kill -0 $pid 2>/dev/null || { echo "the program ended after the error box"; exit 1; }
+# Going on means frames: the status overlay over an empty scene.
+import -window root "$4"
+xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+sleep 0.3
+xdotool key --window "$main" Escape
+for _ in $(seq 50); do
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 $pid 2>/dev/null; then
+  echo "still running 5 s after Esc"
+  kill -9 $pid
+  exit 1
+fi
+wait $pid
+status=$?
+[ $status -eq 0 ] || { echo "exit status $status"; exit 1; }
+INNER
+xvfb-run -a -s "-screen 0 800x600x24" bash "$inner" "$elsewhere" "$program" "$scratch/stderr" \
+  "$scratch/after_box.png" || { cat "$scratch/stderr"; exit 1; }
+brightest=$(convert "$scratch/after_box.png" -colorspace Gray -format "%[fx:maxima]" info:)
+awk -v m="$brightest" 'BEGIN { exit !(m > 0.5) }' ||
+  { echo "no frame drawn after the error box (brightest $brightest)"; exit 1; }
+expected="Cannot open file missing.tfx."
+if [ "$(cat "$scratch/stderr")" != "$expected" ]; then
+  echo "standard error was:"
+  cat "$scratch/stderr"
+  echo "expected exactly: $expected"
+  exit 1
+fi
+[ -z "$(ls -A "$elsewhere")" ] || { echo "files written to the working directory:"; ls -A "$elsewhere"; exit 1; }
+
+# Full screen and --window only differ under a window manager.
+if command -v openbox >/dev/null; then
+  echo "== --window under a window manager, on a larger screen"
+  cat >"$inner" <<'INNER'
+set -u
+cd "$1"
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+"$2" --window 2>/dev/null &
+pid=$!
+main=$(timeout 10 xdotool search --sync --name "Tobrix Engine" | head -n 1)
+[ -n "$main" ] || { echo "no window"; kill -9 $pid $wm; exit 1; }
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$main")"
+state=$(xprop -id "$main" _NET_WM_STATE)
+status=0
+[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || { echo "window ${WIDTH}x$HEIGHT"; status=1; }
+! grep -q FULLSCREEN <<<"$state" || { echo "full screen: $state"; status=1; }
+xdotool windowactivate --sync "$main" 2>/dev/null
+xdotool key --window "$main" Escape
+for _ in $(seq 50); do
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 $pid 2>/dev/null && { echo "still running after Esc"; kill -9 $pid; status=1; }
+wait $pid || { echo "exit status $?"; status=1; }
+kill $wm
+exit $status
+INNER
+  xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$elsewhere" "$program" || exit 1
+else
+  echo "(openbox missing: --window not checked)"
+fi
+echo "ok"
