@@ -88,8 +88,6 @@ TDirectDrawSurfaceCanvas::~TDirectDrawSurfaceCanvas() {
 }
 
 void TDirectDrawSurfaceCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
-  // The face comes first, so that a missing font does not leave the surface's drawing
-  // context taken.
   TGlyphCache& glyphs = TGlyphCache::ForPixelHeight(PixelHeightOf(Font.Size));
   if (!holding_) {
     if (!surface_.AcquireDC())

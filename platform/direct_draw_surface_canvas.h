@@ -20,8 +20,9 @@ struct TFont {
 };
 
 // Text output onto a surface. The surface's drawing context is taken on the first
-// TextOut after a release and handed back by ReleaseCanvas. Rasterised glyphs are
-// cached per size, so repeated text costs only the copying of glyph pixels.
+// TextOut after a release and handed back by ReleaseCanvas. Text is drawn in the
+// program's built-in face whatever the font's name (see TBuiltinFace); its characters
+// are cached per size, so repeated text costs only the copying of glyph pixels.
 class TDirectDrawSurfaceCanvas {
 public:
   explicit TDirectDrawSurfaceCanvas(TDirectDrawSurface& surface);
@@ -31,8 +32,7 @@ public:
   TFont Font;
 
   // Draws text with its top-left corner at (x, y). Raises EInvalidOperation
-  // "Canvas does not allow drawing" when the surface refuses its drawing context, and
-  // EInvalidOperation with the reason when no font can be found.
+  // "Canvas does not allow drawing" when the surface refuses its drawing context.
   void TextOut(int32_t x, int32_t y, const std::string& text);
   // Width in pixels of text in the current font.
   int32_t TextWidth(const std::string& text);

@@ -1,8 +1,10 @@
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "direct_draw.h"
-#include "hero.h"
 #include "direct_draw_surface.h"
 #include "direct_draw_surface_canvas.h"
 #include "dx_input.h"
@@ -10,6 +12,7 @@
 #include "dx_timer.h"
 #include "dxdraw.h"
 #include "game_fixture.h"
+#include "hero.h"
 #include "main_form.h"
 #include "main_unit.h"
 #include "scene.h"
@@ -23,13 +26,15 @@ using Log = std::vector<std::string>;
 // A sprite that logs its moves and draws, and kills itself on its first move.
 class Recording : public TSprite {
 public:
-  Recording(TSprite* parent, Log& log, bool killOnMove) : TSprite(parent), log_(log), kill_(killOnMove) {
+  Recording(TSprite* parent, Log& log, bool killOnMove)
+      : TSprite(parent), log_(log), kill_(killOnMove) {
     Width = Height = 10;
   }
   ~Recording() override { log_.push_back("destroyed"); }
   void Advance(int32_t moveCount) override {
     log_.push_back("advance " + std::to_string(moveCount));
-    if (kill_) Kill();
+    if (kill_)
+      Kill();
   }
   void Render() override { log_.push_back("render"); }
 
@@ -118,6 +123,41 @@ TEST_F(FrameTest, OverlayIsGrayTextOverTheSceneWithNothingBehindIt) {
   EXPECT_GT(grayPixels, 100);
 }
 
+// The overlay's face is part of the program: with every place a font could be looked
+// up pointing at an empty folder, all five lines are drawn and every frame is presented.
+TEST_F(FrameTest, OverlayNeedsNoFontFiles) {
+  char folder[] = "/tmp/tobrix-no-fonts-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name :
+       {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "XDG_DATA_HOME", "XDG_DATA_DIRS", "HOME"}) {
+    if (const char* value = getenv(name))
+      saved.emplace_back(name, value);
+    else
+      saved.emplace_back(name, "");
+    setenv(name, folder, 1);
+  }
+  StartEmpty();
+  const size_t boxes = backend.ErrorBoxes().size();
+  Frames(5);
+  EXPECT_EQ(backend.PresentCount(), 5);
+  EXPECT_EQ(backend.ErrorBoxes().size(), boxes);
+  for (const int line : {6, 16, 26, 36, 46}) {
+    int gray = 0;
+    for (int y = line; y < line + 10; ++y)
+      for (int x = 6; x < 200; ++x)
+        gray += ScreenAt(x, y) == 0x8410;
+    EXPECT_GT(gray, 20) << "line at y " << line;
+  }
+  for (const auto& [name, value] : saved) {
+    if (value.empty())
+      unsetenv(name.c_str());
+    else
+      setenv(name.c_str(), value.c_str(), 1);
+  }
+  rmdir(folder);
+}
+
 TEST_F(FrameTest, OverlayLeavesTheSceneBetweenGlyphs) {
   Start();
   Hero->X = 1000; // far enough right that the sky fills the top-left corner
@@ -126,7 +166,8 @@ TEST_F(FrameTest, OverlayLeavesTheSceneBetweenGlyphs) {
   int sky = 0;
   for (int y = 6; y < 56; ++y)
     for (int x = 6; x < 120; ++x)
-      if (ScreenAt(x, y) != 0 && ScreenAt(x, y) != 0x8410) ++sky;
+      if (ScreenAt(x, y) != 0 && ScreenAt(x, y) != 0x8410)
+        ++sky;
   EXPECT_GT(sky, 0);
 }
 
@@ -164,7 +205,8 @@ TEST_F(FrameTest, KeyTableFeedsTheDirectionStates) {
   };
   for (const Case& c : cases) {
     backend.ReleaseAllKeys();
-    for (uint16_t k : c.keys) backend.SetKeyDown(k, true);
+    for (uint16_t k : c.keys)
+      backend.SetKeyDown(k, true);
     backend.SetFocus(c.focused);
     MainForm->DXInput->PollInput();
     EXPECT_EQ(MainForm->DXInput->States.Bits() & 0xF, c.states) << c.keys.size();
@@ -172,7 +214,8 @@ TEST_F(FrameTest, KeyTableFeedsTheDirectionStates) {
   // Z, X, Space, Return and F2 land only on button states.
   backend.ReleaseAllKeys();
   backend.SetFocus(true);
-  for (uint16_t k : {uint16_t('Z'), uint16_t('X'), VK_F2}) backend.SetKeyDown(k, true);
+  for (uint16_t k : {uint16_t('Z'), uint16_t('X'), VK_F2})
+    backend.SetKeyDown(k, true);
   MainForm->DXInput->PollInput();
   EXPECT_EQ(MainForm->DXInput->States.Bits(),
             (1ull << stButton1) | (1ull << stButton2) | (1ull << stButton9));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_face.h"
 #include "direct_draw.h"
 #include "direct_draw_surface.h"
 #include "direct_draw_surface_canvas.h"
@@ -21,26 +22,21 @@ constexpr uint16_t kGray = 0x8410;
 constexpr int kWidth = 120;
 constexpr int kHeight = 40;
 
-// "FPS=60 HeroWait=-12" in the 8-pixel Helvetica-style bitmap face, one row of the
-// text's 10-pixel cell per line, as the font renderer draws the whole line at once.
+// "FPS=60 HeroWait=-12" in the built-in 8-pixel face, one row of the text's 10-pixel
+// cell per line.
 const char* const kOverlayText = "FPS=60 HeroWait=-12";
 const std::vector<std::string> kOverlayGolden = {
-    "....................................................................................",
-    "...............................................................#..#.................",
-    "..####.###....###......###..##....#...#.............#..#..#.......#..........#...##.",
-    "..#....#..#..#........#....#..#...#...#..#..#.#.##..#..#..###..#.###........##..#..#",
-    "..###..#..#..###..###.###..#..#...#####.#.#.##.#..#.#..#..#..#.#..#.###......#.....#",
-    "..#....###......#.....#..#.#..#...#...#.###.#..#..#..##.##.###.#..#....##....#....#.",
-    "..#....#........#.###.#..#.#..#...#...#.#...#..#..#..#..#..#.#.#..#.###......#...#..",
-    "..#....#.....###.......##...##....#...#..##.#...##...#..#..##.##..#..........#..####",
-    "....................................................................................",
-    "....................................................................................",
+    "......................................................................................",
+    "..............................................................#.......................",
+    "####.###...##.......##...##.....#..#...............#...#.........#............#...##..",
+    "#....#..#.#..#.....#....#..#....#..#..##..#.#..##..#...#..##..#.###..........##..#..#.",
+    "###..#..#..#...###.###..#..#....####.#..#.##..#..#.#.#.#....#.#..#..###.......#.....#.",
+    "#....###....#......#..#.#..#....#..#.####.#...#..#.#.#.#..###.#..#......###...#....#..",
+    "#....#....#..#.###.#..#.#..#....#..#.#....#...#..#..#.#..#..#.#..#..###.......#...#...",
+    "#....#.....##.......##...##.....#..#..##..#....##...#.#...###.#...#...........#..####.",
+    "......................................................................................",
+    "......................................................................................",
 };
-
-bool BitmapFaceInstalled() {
-  const TFaceFile face = FindSansFace(8);
-  return face.Bitmap && face.Path.find("helvR08") != std::string::npos;
-}
 
 class CanvasTest : public testing::Test {
 protected:
@@ -111,8 +107,6 @@ TEST(CanvasColour, GrayIsTheSurfacesValueOfRed128Green128Blue128) {
 // The overlay draws its lines at y 6 and beyond; the glyphs must land exactly where the
 // font puts them, with nothing painted between them.
 TEST_F(CanvasTest, OverlayTextHasExactlyTheFacesPixelsInGray) {
-  if (!BitmapFaceInstalled())
-    GTEST_SKIP() << "the 8-pixel bitmap face (Debian's xfonts-75dpi) is not installed";
   TDirectDrawSurfaceCanvas& canvas = OverlayCanvas();
   canvas.TextOut(6, 6, kOverlayText);
   canvas.Release();
@@ -129,8 +123,6 @@ struct ClipCase {
 class CanvasClipTest : public CanvasTest, public testing::WithParamInterface<ClipCase> {};
 
 TEST_P(CanvasClipTest, TextIsClippedToTheSurface) {
-  if (!BitmapFaceInstalled())
-    GTEST_SKIP() << "the 8-pixel bitmap face (Debian's xfonts-75dpi) is not installed";
   TDirectDrawSurfaceCanvas& canvas = OverlayCanvas();
   canvas.TextOut(GetParam().x, GetParam().y, kOverlayText);
   canvas.Release();
@@ -157,8 +149,8 @@ struct SizeCase {
 class CanvasSizeTest : public CanvasTest, public testing::WithParamInterface<SizeCase> {};
 
 // Sizes are points at 96 pixels per inch: 6 points make characters 8 pixels high, whose
-// capitals stand about 6 pixels tall. Every face is drawn without anti-aliasing: one
-// colour of ink, nothing in between.
+// capitals stand 6 pixels tall; other sizes enlarge or reduce the face. Text is drawn
+// without anti-aliasing: one colour of ink, nothing in between.
 TEST_P(CanvasSizeTest, CapitalsHaveTheHeightOfTheSizeInOneColour) {
   TDirectDrawSurfaceCanvas& canvas = OverlayCanvas();
   canvas.Font.Size = GetParam().fontSize;
@@ -176,8 +168,8 @@ TEST_P(CanvasSizeTest, CapitalsHaveTheHeightOfTheSizeInOneColour) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CanvasSizeTest,
                          testing::Values(SizeCase{"Overlay6Points", 6, 5, 7},
-                                         SizeCase{"Scalable7Points", 7, 6, 8},
-                                         SizeCase{"Scalable12Points", 12, 10, 13},
+                                         SizeCase{"Enlarged7Points", 7, 6, 8},
+                                         SizeCase{"Enlarged12Points", 12, 10, 13},
                                          SizeCase{"Pixels8AsNegativeSize", -8, 5, 7}),
                          [](const testing::TestParamInfo<SizeCase>& info) {
                            return std::string(info.param.name);
@@ -191,10 +183,25 @@ TEST(GlyphCacheTest, SixPointsMakeAnEightPixelFace) {
   EXPECT_EQ(&TGlyphCache::ForPixelHeight(8), &cache);
 }
 
-TEST(GlyphCacheTest, SizesWithoutABitmapFaceUseAScalableOne) {
-  const TFaceFile face = FindSansFace(9);
-  EXPECT_FALSE(face.Bitmap);
-  EXPECT_FALSE(face.Path.empty());
+// The face's own drawing is what the overlay shows: at 8 pixels every character is
+// exactly its drawing, placed in the 10-row cell.
+TEST(GlyphCacheTest, EightPixelsDrawTheFaceUnchanged) {
+  TGlyphCache& cache = TGlyphCache::ForPixelHeight(8);
+  const TBuiltinFace& face = TBuiltinFace::Instance();
+  EXPECT_EQ(cache.CellHeight(), TBuiltinFace::kCellHeight);
+  for (int c = 0; c < 256; ++c) {
+    const uint8_t ch = static_cast<uint8_t>(c);
+    const TGlyph& glyph = cache.Glyph(ch);
+    ASSERT_EQ(glyph.Advance, face.Advance(ch)) << "character " << c;
+    for (int y = 0; y < TBuiltinFace::kCellHeight; ++y) {
+      for (int x = 0; x < face.Width(ch); ++x) {
+        const int mx = x - glyph.Left, my = y - glyph.Top;
+        const bool ink = mx >= 0 && mx < glyph.Width && my >= 0 && my < glyph.Height &&
+                         glyph.Mask[static_cast<size_t>(my * glyph.Width + mx)] != 0;
+        ASSERT_EQ(ink, face.Ink(ch, x, y)) << "character " << c << " at (" << x << ", " << y << ")";
+      }
+    }
+  }
 }
 
 TEST_F(CanvasTest, RepeatedTextIsNotRasterisedAgain) {
