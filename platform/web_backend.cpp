@@ -17,6 +17,7 @@
 // page's window.tobrixStatus; the page's own script adds the dialog's OK button, the
 // full-screen button and the message after the end.
 
+// clang-format off
 EM_JS(int, tobrix_web_open_canvas, (int width, int height), {
   var canvas = document.getElementById("screen");
   if (!canvas || !canvas.getContext)
@@ -60,8 +61,8 @@ EM_JS(void, tobrix_web_present, (const uint8_t* pixels, int width, int height), 
   if (!context)
     return;
   var image = Module.tobrixImage;
-  if (!image || image.data.buffer != = HEAPU8.buffer || Module.tobrixImageAt !=
-      = pixels || image.width != = width || image.height != = height) {
+  if (!image || image.data.buffer != HEAPU8.buffer || Module.tobrixImageAt != pixels ||
+      image.width != width || image.height != height) {
     image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width,
                           height);
     Module.tobrixImage = image;
@@ -144,9 +145,11 @@ EM_JS(int, tobrix_web_read_gamepad, (int32_t * out), {
   HEAP32[base + 1] = axis(1);
   HEAP32[base + 2] = axis(2);
   HEAP32[base + 3] = buttons;
-  HEAP32[base + 4] = pad.mapping == = "standard" ? 1 : 0;
+  HEAP32[base + 4] = pad.mapping == "standard" ? 1 : 0;
   return 1;
 });
+
+// clang-format on
 
 struct TWebBackend::TImpl {
   std::deque<TBackendEvent> events;
