@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
       frame();
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::micro> spent =
+        std::chrono::steady_clock::now() - start;
     rounds.push_back(spent.count() / frames);
   }
   std::sort(rounds.begin(), rounds.end());
