@@ -3,10 +3,10 @@
 #include <emscripten/em_js.h>
 #include <emscripten/html5.h>
 
-#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "direct_draw_surface.h"
 #include "exceptions.h"
