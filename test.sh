@@ -2,7 +2,9 @@
 # Builds and runs every test: the optimised build and its suite, a bounded run of each
 # fuzz target (about a minute each), then the whole suite again built with
 # AddressSanitizer and UndefinedBehaviorSanitizer (halting on the first report, leak
-# checking on). Any failure stops the script with a non-zero status.
+# checking on). The suite includes the browser tests: they build the site
+# (scripts/build-site.sh, Emscripten) and play it in headless Chromium. Any failure stops
+# the script with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh

@@ -53,7 +53,8 @@ constexpr int64_t kMaxExpandedPixels = int64_t{1} << 25;
 std::unique_ptr<uint8_t[]> AllocatePixels(int64_t size, bool zeroed) {
   try {
     const auto n = static_cast<size_t>(size);
-    return zeroed ? std::make_unique<uint8_t[]>(n) : std::make_unique_for_overwrite<uint8_t[]>(n);
+    // Without zeroing the bytes are left uninitialised (the caller writes them all).
+    return zeroed ? std::make_unique<uint8_t[]>(n) : std::unique_ptr<uint8_t[]>(new uint8_t[n]);
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory("Out of memory");
   }

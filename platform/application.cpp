@@ -7,15 +7,19 @@
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication(TBackend& backend) : backend_(backend) { Application = this; }
+TApplication::TApplication(TBackend& backend) : backend_(backend) {
+  Application = this;
+}
 
 TApplication::~TApplication() {
   DestroyForms();
-  if (Application == this) Application = nullptr;
+  if (Application == this)
+    Application = nullptr;
 }
 
 void TApplication::ShowMainForm() {
-  if (!mainForm_) return;
+  if (!mainForm_)
+    return;
   try {
     mainForm_->Show();
   } catch (const std::exception& e) {
@@ -26,25 +30,39 @@ void TApplication::ShowMainForm() {
 void TApplication::Run() {
   ShowMainForm();
   while (!terminated_) {
-    if (HandleMessage()) continue;
-    if (OnIdle && !Idle()) continue;
-    if (terminated_) break;
+    if (HandleMessage())
+      continue;
+    if (OnIdle && !Idle())
+      continue;
+    if (terminated_)
+      break;
     TBackendEvent event;
     backend_.WaitEvent(event);
     Dispatch(event);
   }
 }
 
+bool TApplication::RunSlice() {
+  while (!terminated_ && HandleMessage()) {
+  }
+  if (terminated_)
+    return false;
+  Idle();
+  return !terminated_;
+}
+
 bool TApplication::HandleMessage() {
   TBackendEvent event;
-  if (!backend_.PollEvent(event)) return false;
+  if (!backend_.PollEvent(event))
+    return false;
   Dispatch(event);
   return true;
 }
 
 bool TApplication::Idle() {
   bool done = true;
-  if (!OnIdle) return done;
+  if (!OnIdle)
+    return done;
   // A copy, so that the handler may remove itself while it runs.
   TIdleEvent handler = OnIdle;
   try {
@@ -68,10 +86,12 @@ void TApplication::Dispatch(const TBackendEvent& event) {
       }
       break;
     case TBackendEvent::Kind::CloseRequest:
-      if (mainForm_) mainForm_->Close();
+      if (mainForm_)
+        mainForm_->Close();
       break;
     case TBackendEvent::Kind::Activate:
-      if (mainForm_) mainForm_->Activated();
+      if (mainForm_)
+        mainForm_->Activated();
       break;
     case TBackendEvent::Kind::KeyUp:
     case TBackendEvent::Kind::Deactivate:
@@ -83,13 +103,15 @@ void TApplication::Dispatch(const TBackendEvent& event) {
 }
 
 void TApplication::Terminate() {
-  if (terminateRequested_) return;
+  if (terminateRequested_)
+    return;
   terminateRequested_ = true;
   backend_.PostQuit();
 }
 
 std::string TApplication::ErrorBoxText(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+    return message + ".";
   return message;
 }
 
@@ -102,7 +124,8 @@ void TApplication::DestroyForms() {
   while (!forms_.empty()) {
     TForm* form = forms_.back().get();
     form->Teardown();
-    if (mainForm_ == form) mainForm_ = nullptr;
+    if (mainForm_ == form)
+      mainForm_ = nullptr;
     forms_.pop_back();
   }
 }
@@ -110,8 +133,10 @@ void TApplication::DestroyForms() {
 void TApplication::DiscardForm(TForm* form) {
   auto it = std::find_if(forms_.begin(), forms_.end(),
                          [form](const std::unique_ptr<TForm>& f) { return f.get() == form; });
-  if (it == forms_.end()) return;
+  if (it == forms_.end())
+    return;
   (*it)->Teardown();
-  if (mainForm_ == form) mainForm_ = nullptr;
+  if (mainForm_ == form)
+    mainForm_ = nullptr;
   forms_.erase(it);
 }

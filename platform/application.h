@@ -27,7 +27,8 @@ public:
   template <class F> void CreateForm(F*& ref) {
     auto form = std::make_unique<F>();
     ref = form.get();
-    if (!mainForm_) mainForm_ = form.get();
+    if (!mainForm_)
+      mainForm_ = form.get();
     forms_.push_back(std::move(form));
     try {
       ref->Load();
@@ -42,6 +43,11 @@ public:
   void Run();
   // Shows the main form (its first show starts its displays); errors go to the box.
   void ShowMainForm();
+  // The message loop turned inside out, for a host that calls the program once per
+  // screen refresh instead of letting it loop (the browser): after ShowMainForm, each
+  // call handles every queued message and then, unless the application has ended,
+  // runs the idle handler once. False once the quit message has been taken.
+  bool RunSlice();
   // Handles one queued message; false when the queue is empty.
   bool HandleMessage();
   // One call of the idle handler, errors going to the box; returns its done flag

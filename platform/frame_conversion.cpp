@@ -11,10 +11,16 @@ inline uint32_t Expand(uint32_t p) {
          ((b << 3) | (b >> 2));
 }
 
-} // namespace
+// Red in the lowest byte, blue in the third: 0xFFBBGGRR.
+inline uint32_t ExpandRGBA(uint32_t p) {
+  const uint32_t r = (p >> 11) & 31u, g = (p >> 5) & 63u, b = p & 31u;
+  return 0xFF000000u | (((b << 3) | (b >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) |
+         ((r << 3) | (r >> 2));
+}
 
-void ExpandRGB565ToXRGB8888(const uint8_t* source, int32_t sourcePitch, uint8_t* target,
-                            int32_t targetPitch, int32_t w, int32_t h) {
+template <uint32_t (*Convert)(uint32_t)>
+void ExpandRows(const uint8_t* source, int32_t sourcePitch, uint8_t* target, int32_t targetPitch,
+                int32_t w, int32_t h) {
   // Pixels go through small local blocks: source and target are byte pointers that
   // could overlap as far as the compiler knows, and within a block it can see they
   // do not, so the shifts and masks become vector code (several times faster than
@@ -29,14 +35,26 @@ void ExpandRGB565ToXRGB8888(const uint8_t* source, int32_t sourcePitch, uint8_t*
       uint32_t out[kBlock];
       std::memcpy(in, from + 2 * x, sizeof in);
       for (int32_t i = 0; i < kBlock; ++i)
-        out[i] = Expand(in[i]);
+        out[i] = Convert(in[i]);
       std::memcpy(to + 4 * x, out, sizeof out);
     }
     for (; x < w; ++x) {
       uint16_t p;
       std::memcpy(&p, from + 2 * x, 2);
-      const uint32_t out = Expand(p);
+      const uint32_t out = Convert(p);
       std::memcpy(to + 4 * x, &out, 4);
     }
   }
+}
+
+} // namespace
+
+void ExpandRGB565ToXRGB8888(const uint8_t* source, int32_t sourcePitch, uint8_t* target,
+                            int32_t targetPitch, int32_t w, int32_t h) {
+  ExpandRows<Expand>(source, sourcePitch, target, targetPitch, w, h);
+}
+
+void ExpandRGB565ToRGBA8888(const uint8_t* source, int32_t sourcePitch, uint8_t* target,
+                            int32_t targetPitch, int32_t w, int32_t h) {
+  ExpandRows<ExpandRGBA>(source, sourcePitch, target, targetPitch, w, h);
 }

@@ -7,3 +7,8 @@
 // Pitches are in bytes; the areas must not overlap.
 void ExpandRGB565ToXRGB8888(const uint8_t* source, int32_t sourcePitch, uint8_t* target,
                             int32_t targetPitch, int32_t w, int32_t h);
+
+// The same expansion to 4 bytes per pixel in the order red, green, blue, alpha (255),
+// the layout of a browser canvas's image data.
+void ExpandRGB565ToRGBA8888(const uint8_t* source, int32_t sourcePitch, uint8_t* target,
+                            int32_t targetPitch, int32_t w, int32_t h);

@@ -11,6 +11,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool x11-apps x11-utils openbox imagemagick
   dpkg-dev fakeroot lintian desktop-file-utils appstream man-db
+  emscripten node-acorn nodejs chromium
 )
 
 missing=()
@@ -19,6 +20,8 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# npm comes with some builds of Node itself; Debian's own package only when there is none.
+command -v npm >/dev/null || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"

@@ -39,8 +39,8 @@ void TBackgroundSprite::ResizeMap(int32_t newColumns, int32_t newRows) {
   std::unique_ptr<uint8_t[]> cellHits;
   if (newColumns > 0) {
     const size_t count = static_cast<size_t>(newColumns) * static_cast<size_t>(newRows);
-    cells = std::make_unique<int32_t[]>(count); // every cell pattern 0
-    cellHits = std::make_unique_for_overwrite<uint8_t[]>(count);
+    cells = std::make_unique<int32_t[]>(count);     // every cell pattern 0
+    cellHits.reset(new uint8_t[count]);             // uninitialised; filled below
     std::fill_n(cellHits.get(), count, uint8_t{1}); // every cell solid
   }
   cells_ = std::move(cells);

@@ -66,7 +66,8 @@ TEST_F(MainWindow, SceneChildrenAndDrawOrder) {
   EXPECT_STREQ(root->Child(0)->ClassName(), "TBackgroundSprite");
   EXPECT_STREQ(root->Child(1)->ClassName(), "TBackgroundSprite");
   EXPECT_STREQ(root->Child(2)->ClassName(), "TBackgroundSprite");
-  for (int i = 3; i <= 36; ++i) EXPECT_STREQ(root->Child(i)->ClassName(), "TMapObjects");
+  for (int i = 3; i <= 36; ++i)
+    EXPECT_STREQ(root->Child(i)->ClassName(), "TMapObjects");
   EXPECT_EQ(root->Child(37), Hero);
   EXPECT_EQ(root->Child(36), Stones);
   EXPECT_EQ(root->Child(35), LastTree);
@@ -86,10 +87,12 @@ TEST_F(MainWindow, SceneChildrenAndDrawOrder) {
   EXPECT_EQ(order[1], root->Child(2));
   EXPECT_EQ(order[2], root->Child(1));
   EXPECT_EQ(order[3], Stones);
-  for (int t = 0; t < 33; ++t) EXPECT_EQ(order[4 + t], root->Child(3 + 32 - t));
+  for (int t = 0; t < 33; ++t)
+    EXPECT_EQ(order[4 + t], root->Child(3 + 32 - t));
   EXPECT_EQ(order[37], Hero);
   // Only the trees, the stones and the hero take part in collisions.
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(root->Child(i)->Collidable);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_FALSE(root->Child(i)->Collidable);
   auto* ground2 = dynamic_cast<TBackgroundSprite*>(root->Child(2));
   ASSERT_NE(ground2, nullptr);
   EXPECT_EQ(ground2->X, -40);
@@ -157,7 +160,8 @@ TEST_F(MainWindow, RunEndsOnEscWithoutAFrameInBetweenAndShutsDownInOrder) {
   } watcher(nullptr);
   MainForm->DXDraw->AddListener(
       [&](TCustomDXDraw*, TDXDrawNotifyType k) {
-        if (k == dnFinalizing) timerRunningAtFinalizing = MainForm->DXTimer->Running();
+        if (k == dnFinalizing)
+          timerRunningAtFinalizing = MainForm->DXTimer->Running();
       },
       &watcher);
   app->DestroyForms();
@@ -167,6 +171,33 @@ TEST_F(MainWindow, RunEndsOnEscWithoutAFrameInBetweenAndShutsDownInOrder) {
   EXPECT_FALSE(timerRunningAtFinalizing);
   EXPECT_FALSE(backend.WindowExists());
   EXPECT_FALSE(backend.Mode().has_value());
+}
+
+// The loop as a browser drives it, one slice per screen refresh: the queued messages
+// first, then one tick; Esc ends it before any further tick, as in Run.
+TEST_F(MainWindow, SlicedLoopTicksOncePerSliceAfterTheMessagesAndEndsOnEsc) {
+  Start();
+  int ticks = 0;
+  auto timer = MainForm->DXTimer->OnTimer;
+  MainForm->DXTimer->OnTimer = [&](TObject* s, int32_t lag) {
+    ++ticks;
+    timer(s, lag);
+  };
+  backend.QueueKeyDown('A');
+  backend.QueueKeyDown('B');
+  for (int slice = 1; slice <= 3; ++slice) {
+    backend.AdvanceTime(16);
+    EXPECT_TRUE(app->RunSlice());
+    EXPECT_EQ(ticks, slice);
+    EXPECT_EQ(backend.PresentCount(), slice);
+  }
+  backend.QueueKeyDown(VK_ESCAPE);
+  backend.QueueKeyDown('A');
+  EXPECT_FALSE(app->RunSlice());
+  EXPECT_TRUE(app->Terminated());
+  EXPECT_EQ(ticks, 3);
+  EXPECT_FALSE(app->RunSlice());
+  EXPECT_EQ(ticks, 3);
 }
 
 TEST_F(MainWindow, DisplayThatCannotStartShowsOneBoxAndEscStillEnds) {

@@ -1,0 +1,365 @@
+#include "web_backend.h"
+
+#include <emscripten/em_js.h>
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "direct_draw_surface.h"
+#include "exceptions.h"
+#include "frame_conversion.h"
+#include "web_keys.h"
+
+// The page side. Everything the program shows goes through the canvas "screen" and the
+// page's window.tobrixStatus; the page's own script adds the dialog's OK button, the
+// full-screen button and the message after the end.
+
+// clang-format off
+EM_JS(int, tobrix_web_open_canvas, (int width, int height), {
+  var canvas = document.getElementById("screen");
+  if (!canvas || !canvas.getContext)
+    return 0;
+  canvas.width = width;
+  canvas.height = height;
+  var context = canvas.getContext("2d", {alpha : false});
+  if (!context)
+    return 0;
+  Module.tobrixCanvas = canvas;
+  Module.tobrixContext = context;
+  Module.tobrixImage = null;
+  return 1;
+});
+
+EM_JS(void, tobrix_web_clear_canvas, (), {
+  var context = Module.tobrixContext;
+  if (!context)
+    return;
+  context.fillStyle = "#000";
+  context.fillRect(0, 0, Module.tobrixCanvas.width, Module.tobrixCanvas.height);
+});
+
+EM_JS(void, tobrix_web_close_canvas, (), {
+  Module.tobrixContext = null;
+  Module.tobrixImage = null;
+});
+
+EM_JS(void, tobrix_web_set_cursor, (int visible), {
+  if (Module.tobrixCanvas)
+    Module.tobrixCanvas.style.cursor = visible ? "" : "none";
+});
+
+EM_JS(int, tobrix_web_has_focus, (), { return document.hasFocus() ? 1 : 0; });
+
+// Puts w x h RGBA pixels at pixels on the canvas and counts the frame. The image data
+// is a view of the program's memory, made again only when the memory or the buffer
+// moved.
+EM_JS(void, tobrix_web_present, (const uint8_t* pixels, int width, int height), {
+  var context = Module.tobrixContext;
+  if (!context)
+    return;
+  var image = Module.tobrixImage;
+  if (!image || image.data.buffer != HEAPU8.buffer || Module.tobrixImageAt != pixels ||
+      image.width != width || image.height != height) {
+    image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width,
+                          height);
+    Module.tobrixImage = image;
+    Module.tobrixImageAt = pixels;
+  }
+  context.putImageData(image, 0, 0);
+  if (window.tobrixStatus)
+    window.tobrixStatus.frames++;
+});
+
+EM_JS(void, tobrix_web_show_error, (const char* caption, const char* text), {
+  var message = UTF8ToString(text);
+  console.error("error: " + message);
+  if (window.tobrixStatus)
+    window.tobrixStatus.errors.push(message);
+  var dialog = document.getElementById("error");
+  if (!dialog)
+    return;
+  var title = document.getElementById("error-caption");
+  if (title)
+    title.textContent = UTF8ToString(caption);
+  var body = document.getElementById("error-text");
+  if (body)
+    body.textContent = message;
+  if (dialog.open)
+    return;
+  if (dialog.showModal)
+    dialog.showModal();
+  else
+    dialog.setAttribute("open", "");
+});
+
+EM_JS(int, tobrix_web_error_open, (), {
+  var dialog = document.getElementById("error");
+  return dialog && dialog.open ? 1 : 0;
+});
+
+EM_JS(void, tobrix_web_ended, (), {
+  if (window.tobrixStatus)
+    window.tobrixStatus.ended = true;
+  if (window.tobrixEnded)
+    window.tobrixEnded();
+});
+
+EM_JS(void, tobrix_web_toggle_full_screen, (), {
+  if (window.tobrixToggleFullScreen)
+    window.tobrixToggleFullScreen();
+});
+
+EM_JS(void, tobrix_web_leave_full_screen, (), {
+  if (document.fullscreenElement && document.exitFullscreen)
+    document.exitFullscreen();
+});
+
+// The first game pad: out receives the X, Y and Z axes scaled to -1000..1000, the
+// pressed buttons as bits, and whether the pad has the standard layout, in which
+// buttons 12 to 15 are the d-pad (up, down, left, right).
+EM_JS(int, tobrix_web_read_gamepad, (int32_t * out), {
+  if (!navigator.getGamepads)
+    return 0;
+  var pads = navigator.getGamepads();
+  var pad = null;
+  for (var i = 0; i < pads.length; ++i)
+    if (pads[i] && pads[i].connected) {
+      pad = pads[i];
+      break;
+    }
+  if (!pad)
+    return 0;
+  var axis = function(n) {
+    var v = n < pad.axes.length ? pad.axes[n] : 0;
+    return Math.max(-1000, Math.min(1000, Math.round(v * 1000))) | 0;
+  };
+  var buttons = 0;
+  for (var b = 0; b < pad.buttons.length && b < 32; ++b)
+    if (pad.buttons[b].pressed)
+      buttons |= 1 << b;
+  var base = out >> 2;
+  HEAP32[base] = axis(0);
+  HEAP32[base + 1] = axis(1);
+  HEAP32[base + 2] = axis(2);
+  HEAP32[base + 3] = buttons;
+  HEAP32[base + 4] = pad.mapping == "standard" ? 1 : 0;
+  return 1;
+});
+
+// clang-format on
+
+struct TWebBackend::TImpl {
+  std::deque<TBackendEvent> events;
+  std::array<bool, 256> keys{};
+  bool focus = true;
+  bool canvas = false;
+  int clientWidth = 800;
+  int clientHeight = 600;
+  // The Enter of an Alt+Enter was taken for the full-screen switch; its release goes too.
+  bool swallowEnterUp = false;
+  // The frame as the canvas takes it, four bytes per pixel; sized once.
+  std::vector<uint8_t> rgba;
+
+  static TShiftState ShiftOf(const EmscriptenKeyboardEvent& e) {
+    TShiftState shift = 0;
+    if (e.shiftKey)
+      shift |= ssShift;
+    if (e.altKey)
+      shift |= ssAlt;
+    if (e.ctrlKey)
+      shift |= ssCtrl;
+    return shift;
+  }
+
+  static bool IsEnter(const std::string& code) { return code == "Enter" || code == "NumpadEnter"; }
+
+  // Key events: the table of keys that are down, and a key message for the
+  // application. True tells the browser not to act on the key itself.
+  static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+    TImpl& self = *static_cast<TImpl*>(user);
+    // While the error dialog is open the keys are the dialog's (Esc or Enter closes it).
+    if (tobrix_web_error_open())
+      return EM_FALSE;
+    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    const std::string code = e->code;
+    if (down && IsEnter(code) && e->altKey) {
+      if (!e->repeat)
+        tobrix_web_toggle_full_screen();
+      self.swallowEnterUp = true;
+      return EM_TRUE;
+    }
+    if (!down && IsEnter(code) && self.swallowEnterUp) {
+      self.swallowEnterUp = false;
+      return EM_TRUE;
+    }
+    const uint16_t vk = VirtualKeyFromWebKey(code, e->key);
+    if (vk == 0)
+      return EM_FALSE;
+    self.keys[vk & 0xFF] = down;
+    if (const uint16_t sided = SidedVirtualKeyFromWebCode(code))
+      self.keys[sided & 0xFF] = down;
+    self.events.push_back(TBackendEvent{
+        down ? TBackendEvent::Kind::KeyDown : TBackendEvent::Kind::KeyUp, vk, ShiftOf(*e)});
+    // Browser shortcuts stay the browser's.
+    if (e->ctrlKey || e->metaKey)
+      return EM_FALSE;
+    return WebKeyBelongsToProgram(vk) ? EM_TRUE : EM_FALSE;
+  }
+
+  static EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* user) {
+    TImpl& self = *static_cast<TImpl*>(user);
+    self.focus = type == EMSCRIPTEN_EVENT_FOCUS;
+    // Keys released while the page was in the background never sent their release.
+    if (!self.focus)
+      self.keys.fill(false);
+    self.events.push_back(TBackendEvent{self.focus ? TBackendEvent::Kind::Activate
+                                                   : TBackendEvent::Kind::Deactivate});
+    return EM_FALSE;
+  }
+};
+
+TWebBackend::TWebBackend() : impl_(std::make_unique<TImpl>()) {
+  impl_->focus = tobrix_web_has_focus() != 0;
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, impl_.get(), EM_FALSE,
+                                  &TImpl::OnKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, impl_.get(), EM_FALSE,
+                                &TImpl::OnKey);
+  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, impl_.get(), EM_FALSE,
+                                &TImpl::OnFocus);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, impl_.get(), EM_FALSE,
+                               &TImpl::OnFocus);
+}
+
+TWebBackend::~TWebBackend() {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  DestroyMainWindow();
+}
+
+void TWebBackend::CreateMainWindow(const std::string&, int clientWidth, int clientHeight) {
+  DestroyMainWindow();
+  if (!tobrix_web_open_canvas(clientWidth, clientHeight))
+    throw Exception("No display: the page has no canvas \"screen\" to draw on");
+  impl_->canvas = true;
+  impl_->clientWidth = clientWidth;
+  impl_->clientHeight = clientHeight;
+}
+
+void TWebBackend::ShowMainWindow() {
+  if (impl_->canvas)
+    tobrix_web_clear_canvas();
+}
+
+void TWebBackend::DestroyMainWindow() {
+  if (!impl_->canvas)
+    return;
+  tobrix_web_close_canvas();
+  impl_->canvas = false;
+  impl_->swallowEnterUp = false;
+}
+
+void TWebBackend::SetCursorVisible(bool visible) {
+  tobrix_web_set_cursor(visible ? 1 : 0);
+}
+
+bool TWebBackend::HasFocus() {
+  return impl_->focus;
+}
+
+bool TWebBackend::PollEvent(TBackendEvent& event) {
+  if (impl_->events.empty())
+    return false;
+  event = impl_->events.front();
+  impl_->events.pop_front();
+  return true;
+}
+
+void TWebBackend::WaitEvent(TBackendEvent& event) {
+  if (!PollEvent(event))
+    event = TBackendEvent{TBackendEvent::Kind::Quit};
+}
+
+void TWebBackend::PostQuit() {
+  impl_->events.push_back(TBackendEvent{TBackendEvent::Kind::Quit});
+}
+
+std::vector<TVideoMode> TWebBackend::DisplayModes() {
+  // The canvas shows any size, scaled to the page; these are the ones asked of it.
+  std::vector<TVideoMode> modes{{800, 600, 16}};
+  const TVideoMode client{impl_->clientWidth, impl_->clientHeight, 16};
+  if (client != modes.front())
+    modes.push_back(client);
+  return modes;
+}
+
+bool TWebBackend::SetDisplayMode(const TVideoMode& mode) {
+  // A page may only go full screen when the user asks (Alt+Enter or the page's button);
+  // the mode itself is the canvas's size.
+  const std::vector<TVideoMode> modes = DisplayModes();
+  for (const TVideoMode& m : modes)
+    if (m == mode)
+      return impl_->canvas;
+  return false;
+}
+
+void TWebBackend::RestoreDisplayMode() {
+  tobrix_web_leave_full_screen();
+}
+
+void TWebBackend::PresentFrame(const TDirectDrawSurface& back, bool) {
+  // The wait for the vertical blank is the browser's: the canvas reaches the screen at
+  // the next refresh after the program hands control back.
+  if (!impl_->canvas || !back.Exists() || back.IsLost() || back.BitCount() != 16)
+    return;
+  const int w = back.Width(), h = back.Height();
+  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  if (impl_->rgba.size() != bytes)
+    impl_->rgba.assign(bytes, 0);
+  ExpandRGB565ToRGBA8888(back.Pixels(), back.Pitch(), impl_->rgba.data(), w * 4, w, h);
+  tobrix_web_present(impl_->rgba.data(), w, h);
+}
+
+void TWebBackend::ReadKeyboard(std::array<bool, 256>& down) {
+  down = impl_->keys;
+}
+
+bool TWebBackend::ReadJoystick(int id, TJoystickState& state) {
+  if (id != 0)
+    return false;
+  int32_t pad[5] = {};
+  if (!tobrix_web_read_gamepad(pad))
+    return false;
+  state = TJoystickState{pad[0], pad[1], pad[2], static_cast<uint32_t>(pad[3])};
+  if (pad[4]) {
+    // A pressed d-pad is the stick pushed all the way.
+    const bool up = (state.Buttons >> 12) & 1, down = (state.Buttons >> 13) & 1;
+    const bool left = (state.Buttons >> 14) & 1, right = (state.Buttons >> 15) & 1;
+    if (left != right)
+      state.X = left ? -1000 : 1000;
+    if (up != down)
+      state.Y = up ? -1000 : 1000;
+  }
+  return true;
+}
+
+uint32_t TWebBackend::Milliseconds() {
+  // performance.now(), whole milliseconds, wrapping at 2^32 as the frame clock expects.
+  return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
+}
+
+void TWebBackend::ShowErrorBox(const std::string& caption, const std::string& text) {
+  tobrix_web_show_error(caption.c_str(), text.c_str());
+}
+
+bool TWebBackend::ErrorBoxOpen() const {
+  return tobrix_web_error_open() != 0;
+}
+
+void TWebBackend::ReportEnded() {
+  tobrix_web_ended();
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <memory>
+
+#include "backend.h"
+
+// The browser: the page's 800x600 canvas "screen", the keyboard through the page's key
+// events, the first game pad through the Gamepad API, and the page's millisecond clock.
+//
+// The browser cannot be waited on: whoever drives the application calls it once per
+// animation frame (TApplication::RunSlice), and a presented frame reaches the screen
+// when that call returns, at the display's refresh. Keys and focus changes arrive
+// between those calls and are queued as messages.
+//
+// The page around the canvas (index.html) provides the error dialog and the message
+// shown when the program has ended; this back end keeps the page's
+// window.tobrixStatus = { frames, ended, errors } up to date. Alt+Enter switches the
+// page between full screen and a window.
+class TWebBackend : public TBackend {
+public:
+  TWebBackend();
+  ~TWebBackend() override;
+  TWebBackend(const TWebBackend&) = delete;
+  TWebBackend& operator=(const TWebBackend&) = delete;
+
+  void CreateMainWindow(const std::string& caption, int clientWidth, int clientHeight) override;
+  void ShowMainWindow() override;
+  void DestroyMainWindow() override;
+  void SetCursorVisible(bool visible) override;
+  bool HasFocus() override;
+
+  bool PollEvent(TBackendEvent& event) override;
+  // Nothing can block in a browser: hands back a queued message, or else a quit
+  // message, since a loop that waits here would never let the page run.
+  void WaitEvent(TBackendEvent& event) override;
+  void PostQuit() override;
+
+  std::vector<TVideoMode> DisplayModes() override;
+  bool SetDisplayMode(const TVideoMode& mode) override;
+  void RestoreDisplayMode() override;
+  void PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) override;
+
+  void ReadKeyboard(std::array<bool, 256>& down) override;
+  bool ReadJoystick(int id, TJoystickState& state) override;
+
+  uint32_t Milliseconds() override;
+
+  // Opens the page's modal error dialog and writes "error: TEXT" to the console; returns
+  // at once. The program is not run while the dialog is open (ErrorBoxOpen).
+  void ShowErrorBox(const std::string& caption, const std::string& text) override;
+
+  // Whether the error dialog is still open.
+  bool ErrorBoxOpen() const;
+  // Tells the page that the program has ended.
+  void ReportEnded();
+
+private:
+  struct TImpl;
+  std::unique_ptr<TImpl> impl_;
+};

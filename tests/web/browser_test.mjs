@@ -1,0 +1,343 @@
+// Plays the browser build in headless Chromium and checks what a player sees.
+//
+//   node browser_test.mjs CASE
+//
+// CASE is one of: loads, rest-frame, walk, missing-archive. The environment names the
+// pieces: TOBRIX_SITE (the built site), TOBRIX_REPLAY and TOBRIX_TFXDUMP (the native
+// tools), TOBRIX_ARCHIVE (the gfx.tfx they read). Exits 0 when the case holds, 1 with
+// the reason otherwise.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { PNG } from 'pngjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const env = (name) => {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set`);
+  return value;
+};
+
+const kWidth = 800;
+const kHeight = 600;
+// The status overlay's five lines of text lie inside this rectangle (right and bottom
+// exclusive); its frame-rate line differs between the browser and the replay.
+const kOverlay = { left: 0, top: 0, right: 200, bottom: 64 };
+
+function fail(message) {
+  throw new Error(message);
+}
+
+// --- The site, served on 127.0.0.1 ---------------------------------------------------
+
+async function serve(site, without = []) {
+  const args = [join(here, '../../scripts/serve-site.mjs'), site, '0'];
+  for (const name of without) args.push('--without', name);
+  const child = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((resolve, reject) => {
+    let text = '';
+    child.stdout.on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolve(text.trim());
+    });
+    child.on('exit', (code) => reject(new Error(`the server ended (${code})`)));
+  });
+  return { url, stop: () => child.kill() };
+}
+
+// --- The browser --------------------------------------------------------------------
+
+async function openPage(url) {
+  const userDataDir = mkdtempSync(join(tmpdir(), 'tobrix-chromium-'));
+  const context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    viewport: { width: 1024, height: 768 },
+    args: [
+      '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    ],
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  const problems = { console: [], failedRequests: [], pageErrors: [] };
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.console.push(m.text());
+  });
+  page.on('pageerror', (e) => problems.pageErrors.push(e.message));
+  page.on('requestfailed', (r) => problems.failedRequests.push(r.url()));
+  page.on('response', (r) => {
+    if (r.status() >= 400) problems.failedRequests.push(`${r.status()} ${r.url()}`);
+  });
+  await page.goto(url);
+  const close = async () => {
+    await context.close();
+    rmSync(userDataDir, { recursive: true, force: true });
+  };
+  return { page, problems, close };
+}
+
+const status = (page) => page.evaluate(() => ({ ...window.tobrixStatus }));
+
+async function waitForFrames(page, count) {
+  await page.waitForFunction((n) => window.tobrixStatus.frames >= n, count, { timeout: 20000 });
+}
+
+// The canvas's pixels as RGBA bytes, 800 x 600.
+async function readCanvas(page) {
+  const base64 = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  const bytes = Buffer.from(base64, 'base64');
+  if (bytes.length !== kWidth * kHeight * 4) fail(`the canvas holds ${bytes.length} bytes`);
+  return bytes;
+}
+
+// --- The native tools ---------------------------------------------------------------
+
+function withTempDir(use) {
+  const dir = mkdtempSync(join(tmpdir(), 'tobrix-web-'));
+  try {
+    return use(dir);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The replay's frames for a key script: PNG images by frame number, and the trace rows.
+function replay(script, frames) {
+  return withTempDir((dir) => {
+    writeFileSync(join(dir, 'script.txt'), script);
+    execFileSync(env('TOBRIX_REPLAY'), [
+      '--archive', env('TOBRIX_ARCHIVE'), '--script', join(dir, 'script.txt'),
+      '--trace', join(dir, 'trace.csv'), '--png-dir', dir,
+    ]);
+    const images = new Map();
+    for (const n of frames) {
+      const file = join(dir, `frame_${String(n).padStart(5, '0')}.png`);
+      images.set(n, PNG.sync.read(readFileSync(file)));
+    }
+    const [header, ...rows] = readFileSync(join(dir, 'trace.csv'), 'utf8').trim().split('\n');
+    const names = header.split(',');
+    const trace = rows.map((r) => Object.fromEntries(r.split(',').map((v, i) => [names[i], v])));
+    return { images, trace };
+  });
+}
+
+// The archive's pictures by name: size of a cell, key colour and RGBA pixels.
+function pictures() {
+  return withTempDir((dir) => {
+    const archive = JSON.parse(
+        execFileSync(env('TOBRIX_TFXDUMP'), ['--export', dir, env('TOBRIX_ARCHIVE')], {
+          stdio: ['ignore', 'pipe', 'inherit'],
+          maxBuffer: 1 << 26,
+        }).toString());
+    const byName = new Map();
+    for (const item of archive.items) {
+      if (!item.graphic) continue;
+      const file = join(dir, `${String(item.index).padStart(3, '0')}.png`);
+      byName.set(item.name, { ...item, png: PNG.sync.read(readFileSync(file)) });
+    }
+    return byName;
+  });
+}
+
+// --- Comparing pictures -------------------------------------------------------------
+
+// Whether two colours are the same on the 16-bit screen, which keeps 5, 6 and 5 bits of
+// red, green and blue: within one step of those.
+const same565 = (r1, g1, b1, r2, g2, b2) =>
+  Math.abs(r1 - r2) <= 8 && Math.abs(g1 - g2) <= 4 && Math.abs(b1 - b2) <= 8;
+
+// How many of the picture cell's opaque pixels the canvas shows at (left, top).
+function cellMatch(canvas, picture, cell, left, top) {
+  const { png, cellWidth, cellHeight } = picture;
+  const columns = Math.max(1, Math.floor(png.width / cellWidth));
+  const cx = (cell % columns) * cellWidth;
+  const cy = Math.floor(cell / columns) * cellHeight;
+  const key = picture.transparentColor;
+  const keyR = key & 255, keyG = (key >> 8) & 255, keyB = (key >> 16) & 255;
+  let opaque = 0, matching = 0;
+  for (let y = 0; y < cellHeight; ++y)
+    for (let x = 0; x < cellWidth; ++x) {
+      const sx = left + x, sy = top + y;
+      if (sx < 0 || sy < 0 || sx >= kWidth || sy >= kHeight) continue;
+      const p = ((cy + y) * png.width + cx + x) * 4;
+      const [r, g, b] = [png.data[p], png.data[p + 1], png.data[p + 2]];
+      if (picture.transparent && same565(r, g, b, keyR, keyG, keyB)) continue;
+      ++opaque;
+      const q = (sy * kWidth + sx) * 4;
+      if (same565(r, g, b, canvas[q], canvas[q + 1], canvas[q + 2])) ++matching;
+    }
+  return opaque ? matching / opaque : 0;
+}
+
+// The best share of matching pixels over the picture's cells, placed within four pixels
+// of (left, top): the view is scrolled before the hero takes its step of the frame.
+function bestMatch(canvas, picture, left, top) {
+  const columns = Math.max(1, Math.floor(picture.png.width / picture.cellWidth));
+  const rows = Math.max(1, Math.floor(picture.png.height / picture.cellHeight));
+  let best = 0;
+  for (let cell = 0; cell < columns * rows; ++cell)
+    for (let dy = -2; dy <= 2; ++dy)
+      for (let dx = -4; dx <= 4; ++dx)
+        best = Math.max(best, cellMatch(canvas, picture, cell, left + dx, top + dy));
+  return best;
+}
+
+// The horizontal distance by which row y of after shows row y of before moved left,
+// searched from 1 to 400 pixels over the columns right of the overlay; -1 when none.
+function leftShift(before, after, y) {
+  const matches = (shift) => {
+    for (let x = kOverlay.right; x + shift < kWidth; ++x) {
+      const a = (y * kWidth + x + shift) * 4, b = (y * kWidth + x) * 4;
+      if (before[a] !== after[b] || before[a + 1] !== after[b + 1] || before[a + 2] !== after[b + 2])
+        return false;
+    }
+    return true;
+  };
+  if (matches(0)) return 0;
+  for (let shift = 1; shift <= 400; ++shift) if (matches(shift)) return shift;
+  return -1;
+}
+
+// --- The cases ----------------------------------------------------------------------
+
+async function withSite(without, use) {
+  const server = await serve(env('TOBRIX_SITE'), without);
+  try {
+    const browser = await openPage(server.url);
+    try {
+      await use(browser);
+    } finally {
+      await browser.close();
+    }
+  } finally {
+    server.stop();
+  }
+}
+
+function expectClean(problems) {
+  const all = [...problems.console, ...problems.pageErrors, ...problems.failedRequests];
+  if (all.length) fail(`the page reported problems:\n  ${all.join('\n  ')}`);
+}
+
+async function expectEndsOnEscape(page) {
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.tobrixStatus.ended, null, { timeout: 5000 });
+  if (!(await page.isVisible('#ended'))) fail('the page does not say that the demo has ended');
+  const frames = (await status(page)).frames;
+  await page.waitForTimeout(300);
+  if ((await status(page)).frames !== frames) fail('frames are still presented after the end');
+}
+
+const cases = {
+  // The page loads cleanly and presents frames at about the display's rate.
+  async loads() {
+    await withSite([], async ({ page, problems }) => {
+      await waitForFrames(page, 10);
+      const first = await status(page);
+      const started = Date.now();
+      await page.waitForTimeout(2000);
+      const second = await status(page);
+      const rate = ((second.frames - first.frames) * 1000) / (Date.now() - started);
+      if (rate < 20 || rate > 250) fail(`${rate.toFixed(1)} frames per second`);
+      if (second.ended || second.errors.length) fail(`status ${JSON.stringify(second)}`);
+      expectClean(problems);
+    });
+  },
+
+  // At rest, the canvas shows the replay's first frame outside the overlay.
+  async 'rest-frame'() {
+    const expected = replay('1 -\n', [1]).images.get(1);
+    await withSite([], async ({ page, problems }) => {
+      await waitForFrames(page, 30);
+      const canvas = await readCanvas(page);
+      let differing = 0, firstAt = null;
+      for (let y = 0; y < kHeight; ++y)
+        for (let x = 0; x < kWidth; ++x) {
+          if (x < kOverlay.right && y < kOverlay.bottom) continue;
+          const p = (y * kWidth + x) * 4;
+          const same = canvas[p] === expected.data[p] && canvas[p + 1] === expected.data[p + 1] &&
+                       canvas[p + 2] === expected.data[p + 2];
+          if (!same && differing++ === 0) firstAt = [x, y];
+        }
+      if (differing) fail(`${differing} pixels differ from the replay, the first at ${firstAt}`);
+      expectClean(problems);
+    });
+  },
+
+  // Holding the right arrow scrolls the scene and walks the hero to the right;
+  // releasing it brings the hero to rest facing right; Esc ends the program.
+  async walk() {
+    const pics = pictures();
+    const { trace } = replay('1 -\n', [1]);
+    const heroTop = Math.trunc(Number(trace[0].Y));
+    const walking = pics.get('tobrix_seeright_go');
+    const resting = pics.get('tobrix_seeright_stop');
+    if (!walking || !resting) fail('the archive lacks the right-facing hero');
+    const heroLeft = (w) => kWidth / 2 - Math.trunc(w / 2);
+    await withSite([], async ({ page, problems }) => {
+      await waitForFrames(page, 30);
+      const before = await readCanvas(page);
+      await page.keyboard.down('ArrowRight');
+      await page.waitForTimeout(1000);
+      const during = await readCanvas(page);
+      const skyRow = 20;
+      const shift = leftShift(before, during, skyRow);
+      if (shift <= 0) fail(`the sky did not move left (shift ${shift})`);
+      const walk = bestMatch(during, walking, heroLeft(walking.cellWidth), heroTop);
+      if (walk < 0.9) fail(`the hero does not show its right-facing walk (${walk.toFixed(2)})`);
+      await page.keyboard.up('ArrowRight');
+      await page.waitForTimeout(700);
+      const after = await readCanvas(page);
+      const rest = bestMatch(after, resting, heroLeft(resting.cellWidth), heroTop);
+      if (rest < 0.9) fail(`the hero is not at rest facing right (${rest.toFixed(2)})`);
+      await expectEndsOnEscape(page);
+      expectClean(problems);
+    });
+  },
+
+  // Without gfx.tfx the error dialog says so; the page still runs and Esc ends it.
+  async 'missing-archive'() {
+    await withSite(['gfx.tfx'], async ({ page, problems }) => {
+      const message = 'Cannot open file gfx.tfx.';
+      await page.waitForSelector('#error[open]', { timeout: 20000 });
+      const text = await page.textContent('#error-text');
+      if (text !== message) fail(`the dialog says "${text}"`);
+      const shown = await status(page);
+      if (JSON.stringify(shown.errors) !== JSON.stringify([message]))
+        fail(`errors holds ${JSON.stringify(shown.errors)}`);
+      if (!problems.console.includes(`error: ${message}`))
+        fail(`the console lacks "error: ${message}": ${problems.console.join(' | ')}`);
+      await page.click('#error-ok');
+      await page.waitForFunction(() => !document.getElementById('error').open);
+      const frames = shown.frames;
+      await waitForFrames(page, frames + 10);
+      await expectEndsOnEscape(page);
+      const failed = problems.failedRequests.filter((r) => !r.endsWith('/gfx.tfx'));
+      if (failed.length || problems.pageErrors.length)
+        fail(`unexpected problems: ${[...failed, ...problems.pageErrors].join(' | ')}`);
+    });
+  },
+};
+
+const name = process.argv[2];
+if (!cases[name]) {
+  process.stderr.write(`usage: browser_test.mjs ${Object.keys(cases).join('|')}\n`);
+  process.exit(2);
+}
+try {
+  await cases[name]();
+  process.stdout.write(`${name}: ok\n`);
+} catch (e) {
+  process.stderr.write(`${name}: ${e.message}\n`);
+  process.exit(1);
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs one case of the browser tests (browser_test.mjs), or with "setup" installs the
+# pinned npm packages and builds the site. Exits 77, which CTest counts as skipped,
+# only when a tool that the browser tests need is not installed at all.
+#
+#   tests/web/run.sh setup|CASE BUILD_DIR
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="$2"
+
+for tool in node npm em++ /usr/bin/chromium; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed (scripts/install-deps.sh installs it)"
+    exit 77
+  fi
+done
+
+if [ "$1" = setup ]; then
+  (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
+  exec "$root/scripts/build-site.sh"
+fi
+
+export TOBRIX_SITE="$root/build-web/site"
+export TOBRIX_REPLAY="$build/tobrix-replay"
+export TOBRIX_TFXDUMP="$build/tfxdump"
+export TOBRIX_ARCHIVE="$build/gfx.tfx"
+exec node "$here/browser_test.mjs" "$1"
