@@ -13,10 +13,13 @@ struct TFileCloser {
 
 } // namespace
 
-bool WriteRgbPng(const std::string& path, int32_t width, int32_t height, const uint8_t* rgb) {
-  if (width <= 0 || height <= 0) return false;
+bool WriteRgbPng(const std::string& path, int32_t width, int32_t height, const uint8_t* rgb,
+                 const std::optional<TSignificantBits>& significantBits) {
+  if (width <= 0 || height <= 0)
+    return false;
   std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
+  if (!file)
+    return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -33,6 +36,13 @@ bool WriteRgbPng(const std::string& path, int32_t width, int32_t height, const u
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  png_color_8 sBit{};
+  if (significantBits) {
+    sBit.red = (*significantBits)[0];
+    sBit.green = (*significantBits)[1];
+    sBit.blue = (*significantBits)[2];
+    png_set_sBIT(png, info, &sBit);
+  }
   png_set_compression_level(png, 9);
   png_write_info(png, info);
   for (int32_t y = 0; y < height; ++y)

@@ -1,0 +1,248 @@
+#include "manifest_reader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <limits>
+#include <regex>
+#include <set>
+#include <vector>
+
+#include "code_page.h"
+#include "color_names.h"
+#include "hash_collection.h"
+#include "pack_error.h"
+#include "property_info.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+// Fields of an item that the archive's reader computes: accepted, not used.
+const std::set<std::string, std::less<>> kComputedFields = {"index",    "graphic",   "width",
+                                                            "height",   "cellWidth", "cellHeight",
+                                                            "surfaces", "patterns",  "pixelsCrc32"};
+const std::set<std::string, std::less<>> kItemFields = {
+    "name",         "file",        "patternWidth",     "patternHeight", "skipWidth", "skipHeight",
+    "systemMemory", "transparent", "transparentColor", "bitsPerPixel",  "compressed"};
+
+// Turns a field given twice in one object into an error: the parser would keep the
+// last one silently, and a manifest edited by hand should not lose a value that way.
+class TDuplicateKeyCheck {
+public:
+  bool operator()(int, json::parse_event_t event, json& parsed) {
+    switch (event) {
+    case json::parse_event_t::object_start:
+      keys_.emplace_back();
+      break;
+    case json::parse_event_t::object_end:
+      keys_.pop_back();
+      break;
+    case json::parse_event_t::key: {
+      const auto& key = parsed.get_ref<const std::string&>();
+      if (!keys_.back().insert(key).second)
+        throw EPackError("the field \"" + key + "\" occurs twice in one object");
+      break;
+    }
+    default:
+      break;
+    }
+    return true;
+  }
+
+private:
+  std::vector<std::set<std::string>> keys_;
+};
+
+std::string TypeName(const json& value) {
+  return value.type_name();
+}
+
+// What the value of a field looks like, for messages: the value itself when short.
+std::string Shown(const json& value) {
+  std::string text = value.dump();
+  if (text.size() > 40)
+    text = text.substr(0, 37) + "...";
+  return text;
+}
+
+class TItemReader {
+public:
+  TItemReader(const json& object, TManifestItem& item) : object_(object), item_(item) {}
+
+  void Read() {
+    for (const auto& [key, value] : object_.items()) {
+      if (!kItemFields.contains(key) && !kComputedFields.contains(key))
+        Fail("unknown field \"" + key + "\"");
+    }
+    ReadName();
+    if (const json* file = Find("file"); file && !file->is_null()) {
+      if (!file->is_string() || file->get_ref<const std::string&>().empty())
+        Fail("\"file\" must be the name of a PNG file, not " + Shown(*file));
+      item_.File = file->get<std::string>();
+    }
+    if (item_.File.empty()) {
+      const json* graphic = Find("graphic");
+      item_.EmptyBitmap = graphic && graphic->is_string() && *graphic == "TDIB";
+    }
+    item_.PatternWidth = Integer("patternWidth", 0);
+    item_.PatternHeight = Integer("patternHeight", 0);
+    item_.SkipWidth = Integer("skipWidth", 0);
+    item_.SkipHeight = Integer("skipHeight", 0);
+    item_.SystemMemory = Boolean("systemMemory", false);
+    item_.Transparent = Boolean("transparent", true);
+    item_.TransparentColor = Color();
+    // Without a file there is nothing to encode; tfxdump writes the empty bitmap's
+    // depth as 0.
+    if (!item_.File.empty()) {
+      if (const json* bits = Find("bitsPerPixel"); bits && !bits->is_null()) {
+        const int32_t v = Integer("bitsPerPixel", 0);
+        if (v != 1 && v != 4 && v != 8 && v != 16 && v != 24 && v != 32)
+          Fail("\"bitsPerPixel\" must be 1, 4, 8, 16, 24 or 32, not " + Shown(*bits));
+        item_.BitsPerPixel = v;
+      }
+      if (const json* compressed = Find("compressed"); compressed && !compressed->is_null())
+        item_.Compressed = Boolean("compressed", false);
+    }
+  }
+
+private:
+  const json* Find(const char* key) const {
+    const auto it = object_.find(key);
+    return it == object_.end() ? nullptr : &*it;
+  }
+
+  [[noreturn]] void Fail(const std::string& message) const {
+    throw EPackError(item_.Label() + ": " + message);
+  }
+
+  void ReadName() {
+    const json* name = Find("name");
+    if (!name)
+      Fail("\"name\" is missing");
+    if (!name->is_string())
+      Fail("\"name\" must be a string, not " + Shown(*name));
+    const auto& utf8 = name->get_ref<const std::string&>();
+    if (utf8.empty())
+      Fail("\"name\" is empty; the program finds pictures by name");
+    const std::string single = Utf8ToWindows1252(utf8);
+    if (Windows1252ToUtf8(single) != utf8)
+      Fail("the name " + Shown(*name) +
+           " has characters that an archive cannot hold (names are Windows-1252 text)");
+    item_.Name = single;
+  }
+
+  int32_t Integer(const char* key, int32_t fallback) const {
+    const json* value = Find(key);
+    if (!value)
+      return fallback;
+    if (value->is_number_integer()) {
+      if (value->is_number_unsigned()) {
+        const auto v = value->get<uint64_t>();
+        if (v <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+          return static_cast<int32_t>(v);
+      } else {
+        const auto v = value->get<int64_t>();
+        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+          return static_cast<int32_t>(v);
+      }
+      Fail("\"" + std::string(key) + "\" must fit 32 bits, not " + Shown(*value));
+    }
+    Fail("\"" + std::string(key) + "\" must be an integer, not " + TypeName(*value) + " " +
+         Shown(*value));
+  }
+
+  bool Boolean(const char* key, bool fallback) const {
+    const json* value = Find(key);
+    if (!value)
+      return fallback;
+    if (!value->is_boolean())
+      Fail("\"" + std::string(key) + "\" must be true or false, not " + Shown(*value));
+    return value->get<bool>();
+  }
+
+  uint32_t Color() const {
+    const json* value = Find("transparentColor");
+    if (!value)
+      return 0;
+    if (value->is_string()) {
+      if (const auto v = TColorNames::ValueOf(value->get_ref<const std::string&>()))
+        return *v;
+      Fail("\"transparentColor\" " + Shown(*value) +
+           " is not a colour name (such as \"clFuchsia\")");
+    }
+    if (value->is_number_unsigned() && value->get<uint64_t>() <= 0xFFFFFFFFu)
+      return static_cast<uint32_t>(value->get<uint64_t>());
+    Fail("\"transparentColor\" must be a number from 0 to 4294967295 or a colour name, not " +
+         Shown(*value));
+  }
+
+  const json& object_;
+  TManifestItem& item_;
+};
+
+json ParseJson(std::string_view text, const std::string& source) {
+  try {
+    return json::parse(text.begin(), text.end(), TDuplicateKeyCheck());
+  } catch (const json::parse_error& e) {
+    // nlohmann's message: "[json.exception.parse_error.101] parse error at line L,
+    // column C: what went wrong".
+    static const std::regex where(R"(line (\d+), column (\d+): (.*))");
+    std::cmatch m;
+    const std::string what = e.what();
+    if (std::regex_search(what.c_str(), m, where))
+      throw EPackError(source + ": malformed JSON at line " + m[1].str() + ", column " +
+                       m[2].str() + ": " + m[3].str());
+    throw EPackError(source + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + what);
+  } catch (const EPackError& e) {
+    throw EPackError(source + ": " + e.what());
+  }
+}
+
+} // namespace
+
+TManifest TManifestReader::Parse(std::string_view text, const std::string& source) {
+  const json document = ParseJson(text, source);
+  const auto fail = [&source](const std::string& message) {
+    throw EPackError(source + ": " + message);
+  };
+  if (!document.is_object())
+    fail("the document must be an object with \"componentName\" and \"items\"");
+  TManifest manifest;
+  for (const auto& [key, value] : document.items()) {
+    if (key == "componentName") {
+      if (!value.is_string())
+        fail("\"componentName\" must be a string, not " + Shown(value));
+      manifest.ComponentName = value.get<std::string>();
+      if (!manifest.ComponentName.empty() && !IsValidIdent(manifest.ComponentName))
+        fail("\"componentName\" " + Shown(value) +
+             " must be empty or an identifier (letters, digits, underscores, not starting "
+             "with a digit)");
+    } else if (key != "items") {
+      fail("unknown field \"" + key + "\" at the top level");
+    }
+  }
+  const auto items = document.find("items");
+  if (items == document.end())
+    fail("\"items\" is missing");
+  if (!items->is_array())
+    fail("\"items\" must be an array, not " + Shown(*items));
+
+  // Earlier items by the hash of their names, so that each name is compared only with
+  // the few that share its hash.
+  std::vector<std::vector<size_t>> byHash(256);
+  for (const json& object : *items) {
+    TManifestItem item;
+    item.Index = static_cast<int>(manifest.Items.size());
+    if (!object.is_object())
+      fail(item.Label() + ": must be an object, not " + Shown(object));
+    TItemReader(object, item).Read();
+    std::vector<size_t>& chain = byHash[NameHash(item.Name)];
+    for (const size_t earlier : chain)
+      if (SameNameIgnoringCase(manifest.Items[earlier].Name, item.Name))
+        fail(item.Label() + ": the name is already used by " + manifest.Items[earlier].Label() +
+             " (names are compared without regard to letter case)");
+    chain.push_back(manifest.Items.size());
+    manifest.Items.push_back(std::move(item));
+  }
+  return manifest;
+}
