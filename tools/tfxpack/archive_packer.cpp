@@ -115,10 +115,9 @@ std::vector<uint8_t> TArchivePacker::Pack(const TManifest& manifest) {
     uint32_t crc = 0;
     if (!item.File.empty()) {
       const std::string where = item.Label() + " (" + item.File + ")";
-      const std::vector<uint8_t> bytes = loader_(item.File);
       TPngPicture png;
       try {
-        png = TPngReader::Read(bytes, item.File);
+        png = TPngReader::Read(loader_(item.File), item.File);
       } catch (const EPackError& e) {
         throw EPackError(item.Label() + ": " + e.what());
       }
