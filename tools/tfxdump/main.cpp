@@ -30,7 +30,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: tfxdump [--export DIR] FILE\n"
     "Loads the graphics archive FILE and prints a JSON report of its pictures.\n"
-    "  --export DIR  also write every picture as DIR/NNN.png (NNN its index)\n";
+    "  --export DIR  also write every picture as DIR/NNN.png (NNN its index) and the\n"
+    "                report, with the PNGs' names, as DIR/archive.json (for tfxpack)\n";
 
 struct TArguments {
   std::string file;

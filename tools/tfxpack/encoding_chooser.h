@@ -9,10 +9,10 @@
 
 // What the manifest asks of an item's bitmap; absent parts are chosen.
 struct TEncodingRequest {
-  std::optional<int> BitsPerPixel;
-  std::optional<bool> Compressed;
+  std::optional<int> BitsPerPixel = std::nullopt;
+  std::optional<bool> Compressed = std::nullopt;
   // The channel layout a 16-bit picture had (the PNG's sBIT), tried first.
-  std::optional<TSignificantBits> SignificantBits;
+  std::optional<TSignificantBits> SignificantBits = std::nullopt;
 };
 
 // A bitmap as it will be stored: how, and the bytes.

@@ -70,11 +70,11 @@ public:
   TItemReader(const json& object, TManifestItem& item) : object_(object), item_(item) {}
 
   void Read() {
+    ReadName();
     for (const auto& [key, value] : object_.items()) {
       if (!kItemFields.contains(key) && !kComputedFields.contains(key))
         Fail("unknown field \"" + key + "\"");
     }
-    ReadName();
     if (const json* file = Find("file"); file && !file->is_null()) {
       if (!file->is_string() || file->get_ref<const std::string&>().empty())
         Fail("\"file\" must be the name of a PNG file, not " + Shown(*file));
