@@ -485,6 +485,19 @@ TBytes GreyAlphaPng() {
   return png;
 }
 
+// A picture whose colours are 5-6-5 colours widened to 8 bits, as a 16-bit bitmap
+// with masks reads.
+TRasterImage Widened565(int32_t width, int32_t height) {
+  const auto widen = [](int c, int n) {
+    return static_cast<uint8_t>((c << (8 - n)) | (c >> (2 * n - 8)));
+  };
+  TRasterImage image = TRasterImage::Rgb(width, height);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      image.SetColor(x, y, TRgb{widen(x * 4, 5), widen(y * 13 + 1, 6), widen(9, 5)});
+  return image;
+}
+
 TBytes Folder(const std::string& manifest, const TBytes& png) {
   TBytes bytes(manifest.begin(), manifest.end());
   bytes.push_back(0);
@@ -527,7 +540,7 @@ std::vector<std::pair<std::string, TBytes>> PackSeeds(const fs::path& scratch) {
   const std::string automatic = R"({"componentName": "", "items": [{"name": "a", "file": "a"}]})";
   return {
       {"full", Folder(full, Png(Indexed(7, 5, 10), std::nullopt, scratch))},
-      {"named_565", Folder(named, Png(Gradient(7, 5), TSignificantBits{5, 6, 5}, scratch))},
+      {"named_565", Folder(named, Png(Widened565(7, 5), TSignificantBits{5, 6, 5}, scratch))},
       {"rle", Folder(rle, Png(Indexed(9, 5, 6), std::nullopt, scratch))},
       {"grey_alpha", Folder(automatic, GreyAlphaPng())},
       {"no_file", Folder(automatic, {})},
