@@ -53,16 +53,17 @@ private:
   std::vector<std::set<std::string>> keys_;
 };
 
-std::string TypeName(const json& value) {
-  return value.type_name();
-}
-
-// What the value of a field looks like, for messages: the value itself when short.
+// What a value is, for messages: the value itself when it is a short scalar. Arrays
+// and objects are only named, so that no deep structure is walked.
 std::string Shown(const json& value) {
+  if (value.is_array())
+    return "an array";
+  if (value.is_object())
+    return "an object";
   std::string text = value.dump();
   if (text.size() > 40)
     text = text.substr(0, 37) + "...";
-  return text;
+  return value.is_string() ? "the string " + text : text;
 }
 
 class TItemReader {
@@ -126,7 +127,7 @@ private:
       Fail("\"name\" is empty; the program finds pictures by name");
     const std::string single = Utf8ToWindows1252(utf8);
     if (Windows1252ToUtf8(single) != utf8)
-      Fail("the name " + Shown(*name) +
+      Fail("the name " + name->dump() +
            " has characters that an archive cannot hold (names are Windows-1252 text)");
     item_.Name = single;
   }
@@ -147,8 +148,7 @@ private:
       }
       Fail("\"" + std::string(key) + "\" must fit 32 bits, not " + Shown(*value));
     }
-    Fail("\"" + std::string(key) + "\" must be an integer, not " + TypeName(*value) + " " +
-         Shown(*value));
+    Fail("\"" + std::string(key) + "\" must be an integer, not " + Shown(*value));
   }
 
   bool Boolean(const char* key, bool fallback) const {
@@ -167,7 +167,7 @@ private:
     if (value->is_string()) {
       if (const auto v = TColorNames::ValueOf(value->get_ref<const std::string&>()))
         return *v;
-      Fail("\"transparentColor\" " + Shown(*value) +
+      Fail("\"transparentColor\": " + value->dump() +
            " is not a colour name (such as \"clFuchsia\")");
     }
     if (value->is_number_unsigned() && value->get<uint64_t>() <= 0xFFFFFFFFu)
@@ -214,7 +214,7 @@ TManifest TManifestReader::Parse(std::string_view text, const std::string& sourc
         fail("\"componentName\" must be a string, not " + Shown(value));
       manifest.ComponentName = value.get<std::string>();
       if (!manifest.ComponentName.empty() && !IsValidIdent(manifest.ComponentName))
-        fail("\"componentName\" " + Shown(value) +
+        fail("\"componentName\" " + value.dump() +
              " must be empty or an identifier (letters, digits, underscores, not starting "
              "with a digit)");
     } else if (key != "items") {
