@@ -111,10 +111,14 @@ TEncodedBitmap TEncodingChooser::Choose(const TRasterImage& image,
   // Nothing holds the picture: say why.
   const std::string colors =
       survey.colors > 256 ? "more than 256 colours" : std::to_string(survey.colors) + " colours";
+  // What to leave out of the item for tfxpack to find an encoding that holds it.
+  const std::string leaveOut = wantRle.value_or(false)
+                                   ? "leave out \"bitsPerPixel\" and \"compressed\""
+                                   : "leave out \"bitsPerPixel\"";
   if (wantBits && *wantBits <= 8)
     throw EPackError("the picture has " + colors + ", more than " + std::to_string(*wantBits) +
-                     " bits per pixel hold (" + std::to_string(1 << *wantBits) +
-                     "); leave out \"bitsPerPixel\" to let tfxpack choose the depth");
+                     " bits per pixel hold (" + std::to_string(1 << *wantBits) + "); " + leaveOut +
+                     " to let tfxpack choose the depth");
   if (wantBits && *wantBits == 16) {
     const TPixel& p = *survey.not565;
     throw EPackError("pixel (" + std::to_string(p.x) + ", " + std::to_string(p.y) +

@@ -189,6 +189,9 @@ TEST(EncodingChooser, RefusesWhatTheRequestCannotHold) {
   EXPECT_EQ(message({.BitsPerPixel = 4}),
             "the picture has more than 256 colours, more than 4 bits per pixel hold (16); leave "
             "out \"bitsPerPixel\" to let tfxpack choose the depth");
+  EXPECT_EQ(message({.BitsPerPixel = 8, .Compressed = true}),
+            "the picture has more than 256 colours, more than 8 bits per pixel hold (256); leave "
+            "out \"bitsPerPixel\" and \"compressed\" to let tfxpack choose the depth");
   EXPECT_EQ(message({.BitsPerPixel = 16}),
             "pixel (0, 0) has the colour #000143, which 16 bits per pixel cannot hold exactly "
             "(5-5-5 or 5-6-5); leave out \"bitsPerPixel\" to let tfxpack choose the depth");
