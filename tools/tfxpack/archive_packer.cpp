@@ -44,7 +44,7 @@ uint16_t Native565(uint32_t rgb) {
 void ApplyAlpha(TPngPicture& png, const TManifestItem& item, const std::string& where) {
   if (png.Alpha.empty())
     return;
-  const uint32_t key = ColorToRGB(item.TransparentColor);
+  const uint32_t key = ColorToRGB(item.Settings.TransparentColor);
   const TRgb keyColor{static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8),
                       static_cast<uint8_t>(key >> 16)};
   TRasterImage& image = png.Image;
@@ -58,7 +58,7 @@ void ApplyAlpha(TPngPicture& png, const TManifestItem& item, const std::string& 
         throw EPackError(where + ": pixel " + At(x, y) + " is partly transparent (alpha " +
                          std::to_string(alpha) +
                          "); a picture's pixels are opaque or fully transparent");
-      if (!item.Transparent)
+      if (!item.Settings.Transparent)
         throw EPackError(where + ": pixel " + At(x, y) +
                          " is transparent, but the item is not (\"transparent\": false)");
       image.SetColor(x, y, keyColor);
@@ -103,15 +103,7 @@ std::vector<uint8_t> TArchivePacker::Pack(const TManifest& manifest) {
   TArchiveWriter writer;
   writer.SetComponentName(manifest.ComponentName);
   for (const TManifestItem& item : manifest.Items) {
-    TArchiveItem out;
-    out.Name = item.Name;
-    out.PatternWidth = item.PatternWidth;
-    out.PatternHeight = item.PatternHeight;
-    out.SkipWidth = item.SkipWidth;
-    out.SkipHeight = item.SkipHeight;
-    out.SystemMemory = item.SystemMemory;
-    out.Transparent = item.Transparent;
-    out.TransparentColor = item.TransparentColor;
+    TArchiveItem out = item.Settings;
     uint32_t crc = 0;
     if (!item.File.empty()) {
       const std::string where = item.Label() + " (" + item.File + ")";
@@ -122,8 +114,8 @@ std::vector<uint8_t> TArchivePacker::Pack(const TManifest& manifest) {
         throw EPackError(item.Label() + ": " + e.what());
       }
       ApplyAlpha(png, item, where);
-      if (item.Transparent) {
-        if (const auto pixel = VanishingPixel(png.Image, item.TransparentColor)) {
+      if (item.Settings.Transparent) {
+        if (const auto pixel = VanishingPixel(png.Image, item.Settings.TransparentColor)) {
           if (strict_)
             throw EPackError(where + ": " + *pixel);
           warnings_.push_back(where + ": " + *pixel);
@@ -151,6 +143,9 @@ void TArchivePacker::Verify(const std::vector<uint8_t>& bytes, TPictureCollectio
   TMemoryStream stream(bytes.data(), static_cast<int64_t>(bytes.size()));
   try {
     pictures.LoadFromStream(stream);
+  } catch (const EDirectDrawSurfaceError& e) {
+    throw EPackError("the program would not load the archive: " + e.Message() +
+                     " (its pictures need more surface memory than the program's display has)");
   } catch (const Exception& e) {
     throw EPackError("the program would not load the archive: " + e.Message());
   }

@@ -4,7 +4,7 @@
 
 std::string TManifestItem::Label() const {
   std::string label = "item " + std::to_string(Index);
-  if (!Name.empty())
-    label += " \"" + Windows1252ToUtf8(Name) + "\"";
+  if (!Settings.Name.empty())
+    label += " \"" + Windows1252ToUtf8(Settings.Name) + "\"";
   return label;
 }

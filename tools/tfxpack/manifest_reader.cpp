@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <limits>
-#include <regex>
 #include <set>
 #include <vector>
 
@@ -85,13 +84,13 @@ public:
       const json* graphic = Find("graphic");
       item_.EmptyBitmap = graphic && graphic->is_string() && *graphic == "TDIB";
     }
-    item_.PatternWidth = Integer("patternWidth", 0);
-    item_.PatternHeight = Integer("patternHeight", 0);
-    item_.SkipWidth = Integer("skipWidth", 0);
-    item_.SkipHeight = Integer("skipHeight", 0);
-    item_.SystemMemory = Boolean("systemMemory", false);
-    item_.Transparent = Boolean("transparent", true);
-    item_.TransparentColor = Color();
+    item_.Settings.PatternWidth = Integer("patternWidth", 0);
+    item_.Settings.PatternHeight = Integer("patternHeight", 0);
+    item_.Settings.SkipWidth = Integer("skipWidth", 0);
+    item_.Settings.SkipHeight = Integer("skipHeight", 0);
+    item_.Settings.SystemMemory = Boolean("systemMemory", false);
+    item_.Settings.Transparent = Boolean("transparent", true);
+    item_.Settings.TransparentColor = Color();
     // Without a file there is nothing to encode; tfxdump writes the empty bitmap's
     // depth as 0.
     if (!item_.File.empty()) {
@@ -129,7 +128,7 @@ private:
     if (Windows1252ToUtf8(single) != utf8)
       Fail("the name " + name->dump() +
            " has characters that an archive cannot hold (names are Windows-1252 text)");
-    item_.Name = single;
+    item_.Settings.Name = single;
   }
 
   int32_t Integer(const char* key, int32_t fallback) const {
@@ -186,12 +185,12 @@ json ParseJson(std::string_view text, const std::string& source) {
   } catch (const json::parse_error& e) {
     // nlohmann's message: "[json.exception.parse_error.101] parse error at line L,
     // column C: what went wrong".
-    static const std::regex where(R"(line (\d+), column (\d+): (.*))");
-    std::cmatch m;
     const std::string what = e.what();
-    if (std::regex_search(what.c_str(), m, where))
-      throw EPackError(source + ": malformed JSON at line " + m[1].str() + ", column " +
-                       m[2].str() + ": " + m[3].str());
+    const size_t at = what.find(" at line ");
+    const size_t colon = what.find(": ", at == std::string::npos ? 0 : at);
+    if (at != std::string::npos && colon != std::string::npos)
+      throw EPackError(source + ": malformed JSON" + what.substr(at, colon - at) + ": " +
+                       what.substr(colon + 2));
     throw EPackError(source + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + what);
   } catch (const EPackError& e) {
     throw EPackError(source + ": " + e.what());
@@ -236,9 +235,9 @@ TManifest TManifestReader::Parse(std::string_view text, const std::string& sourc
     if (!object.is_object())
       fail(item.Label() + ": must be an object, not " + Shown(object));
     TItemReader(object, item).Read();
-    std::vector<size_t>& chain = byHash[NameHash(item.Name)];
+    std::vector<size_t>& chain = byHash[NameHash(item.Settings.Name)];
     for (const size_t earlier : chain)
-      if (SameNameIgnoringCase(manifest.Items[earlier].Name, item.Name))
+      if (SameNameIgnoringCase(manifest.Items[earlier].Settings.Name, item.Settings.Name))
         fail(item.Label() + ": the name is already used by " + manifest.Items[earlier].Label() +
              " (names are compared without regard to letter case)");
     chain.push_back(manifest.Items.size());
