@@ -194,6 +194,12 @@ json ParseJson(std::string_view text, const std::string& source) {
     throw EPackError(source + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + what);
   } catch (const EPackError& e) {
     throw EPackError(source + ": " + e.what());
+  } catch (const json::exception& e) {
+    // A number too large for any number type, found while parsing.
+    std::string what = e.what();
+    if (what.size() > 120)
+      what = what.substr(0, 117) + "...";
+    throw EPackError(source + ": malformed JSON: " + what);
   }
 }
 

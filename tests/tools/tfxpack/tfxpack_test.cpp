@@ -203,6 +203,12 @@ std::vector<TBadCase> BadCases() {
          WriteBytes(dir / "archive.json", std::vector<uint8_t>(text.begin(), text.end()));
        },
        "malformed JSON at line 3, column 21"},
+      {"NumberTooLarge",
+       [](const fs::path& dir) {
+         const std::string text = R"({"items": [{"name": "a", "skipWidth": 1e999}]})";
+         WriteBytes(dir / "archive.json", std::vector<uint8_t>(text.begin(), text.end()));
+       },
+       "archive.json: malformed JSON: "},
       {"NotAnObject",
        [](const fs::path& dir) {
          WriteBytes(dir / "archive.json", {'[', '1', ']'});
