@@ -23,7 +23,7 @@ void U32(std::vector<uint8_t>& out, uint32_t v) {
 
 } // namespace
 
-std::vector<uint8_t> MakePng(const TPngSpec& spec) {
+std::vector<uint8_t> MakePng(const TPngContent& content) {
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -32,30 +32,30 @@ std::vector<uint8_t> MakePng(const TPngSpec& spec) {
     throw std::runtime_error("libpng could not write the test picture");
   }
   png_set_write_fn(png, &out, &Append, &Flush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(spec.Width),
-               static_cast<png_uint_32>(spec.Height), spec.BitDepth, spec.ColorType,
-               spec.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(content.Width),
+               static_cast<png_uint_32>(content.Height), content.BitDepth, content.ColorType,
+               content.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
-  for (const TRgb& c : spec.Palette)
+  for (const TRgb& c : content.Palette)
     palette.push_back(png_color{c.R, c.G, c.B});
   if (!palette.empty())
     png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-  if (!spec.PaletteAlpha.empty())
-    png_set_tRNS(png, info, spec.PaletteAlpha.data(), static_cast<int>(spec.PaletteAlpha.size()),
-                 nullptr);
+  if (!content.PaletteAlpha.empty())
+    png_set_tRNS(png, info, content.PaletteAlpha.data(),
+                 static_cast<int>(content.PaletteAlpha.size()), nullptr);
   png_color_8 bits{};
-  if (spec.SignificantBits) {
-    bits.red = (*spec.SignificantBits)[0];
-    bits.green = (*spec.SignificantBits)[1];
-    bits.blue = (*spec.SignificantBits)[2];
+  if (content.SignificantBits) {
+    bits.red = (*content.SignificantBits)[0];
+    bits.green = (*content.SignificantBits)[1];
+    bits.blue = (*content.SignificantBits)[2];
     png_set_sBIT(png, info, &bits);
   }
   png_write_info(png, info);
-  const size_t rowBytes = spec.Rows.size() / static_cast<size_t>(spec.Height);
+  const size_t rowBytes = content.Rows.size() / static_cast<size_t>(content.Height);
   std::vector<png_bytep> rows;
-  for (int32_t y = 0; y < spec.Height; ++y)
-    rows.push_back(const_cast<png_bytep>(spec.Rows.data() + static_cast<size_t>(y) * rowBytes));
+  for (int32_t y = 0; y < content.Height; ++y)
+    rows.push_back(const_cast<png_bytep>(content.Rows.data() + static_cast<size_t>(y) * rowBytes));
   png_write_image(png, rows.data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -64,16 +64,16 @@ std::vector<uint8_t> MakePng(const TPngSpec& spec) {
 
 std::vector<uint8_t> MakeRgbPng(const TRasterImage& image,
                                 const std::optional<TSignificantBits>& bits) {
-  TPngSpec spec;
-  spec.Width = image.Width();
-  spec.Height = image.Height();
-  spec.SignificantBits = bits;
+  TPngContent content;
+  content.Width = image.Width();
+  content.Height = image.Height();
+  content.SignificantBits = bits;
   for (int32_t y = 0; y < image.Height(); ++y)
     for (int32_t x = 0; x < image.Width(); ++x) {
       const TRgb c = image.ColorAt(x, y);
-      spec.Rows.insert(spec.Rows.end(), {c.R, c.G, c.B});
+      content.Rows.insert(content.Rows.end(), {c.R, c.G, c.B});
     }
-  return MakePng(spec);
+  return MakePng(content);
 }
 
 std::vector<uint8_t> MakePngHeaderOnly(uint32_t width, uint32_t height) {

@@ -9,7 +9,7 @@
 #include "png_write.h"
 #include "raster_image.h"
 
-struct TPngSpec {
+struct TPngContent {
   int ColorType = 2; // PNG_COLOR_TYPE_RGB; 0 grey, 3 palette, 4 grey+alpha, 6 RGBA
   int BitDepth = 8;
   int32_t Width = 0;
@@ -23,7 +23,7 @@ struct TPngSpec {
   bool Interlaced = false;
 };
 
-std::vector<uint8_t> MakePng(const TPngSpec& spec);
+std::vector<uint8_t> MakePng(const TPngContent& content);
 // An 8-bit RGB PNG of the picture.
 std::vector<uint8_t> MakeRgbPng(const TRasterImage& image,
                                 const std::optional<TSignificantBits>& bits = std::nullopt);

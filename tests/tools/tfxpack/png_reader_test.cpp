@@ -12,7 +12,7 @@ namespace {
 
 struct TPngCase {
   std::string name;
-  TPngSpec spec;
+  TPngContent content;
   std::vector<TRgb> colors;   // the pixels of the first row
   std::vector<uint8_t> alpha; // of the first row; empty: no alpha
 };
@@ -21,9 +21,9 @@ class PngReading : public ::testing::TestWithParam<TPngCase> {};
 
 TEST_P(PngReading, GivesEightBitRgbAndAlpha) {
   const TPngCase& c = GetParam();
-  const TPngPicture picture = TPngReader::Read(MakePng(c.spec), "test.png");
-  ASSERT_EQ(picture.Image.Width(), c.spec.Width);
-  ASSERT_EQ(picture.Image.Height(), c.spec.Height);
+  const TPngPicture picture = TPngReader::Read(MakePng(c.content), "test.png");
+  ASSERT_EQ(picture.Image.Width(), c.content.Width);
+  ASSERT_EQ(picture.Image.Height(), c.content.Height);
   for (size_t x = 0; x < c.colors.size(); ++x)
     EXPECT_EQ(picture.Image.ColorAt(static_cast<int32_t>(x), 0), c.colors[x]) << "pixel " << x;
   if (c.alpha.empty()) {

@@ -263,21 +263,21 @@ std::vector<TBadCase> BadCases() {
       {"PartlyTransparentPixel",
        [manifest, item](const fs::path& dir) {
          manifest(item(""), false)(dir);
-         TPngSpec spec{
+         TPngContent content{
              .ColorType = 6, .Width = 2, .Height = 1, .Rows = {1, 2, 3, 255, 4, 5, 6, 128}};
-         WriteBytes(dir / "hero.png", MakePng(spec));
+         WriteBytes(dir / "hero.png", MakePng(content));
        },
        "pixel (1, 0) is partly transparent (alpha 128)"},
       {"TransparentPixelOfAnOpaqueItem",
        [manifest, item](const fs::path& dir) {
          manifest(item(R"(, "transparent": false)"), false)(dir);
-         TPngSpec spec{.ColorType = 3,
-                       .Width = 2,
-                       .Height = 1,
-                       .Rows = {0, 1},
-                       .Palette = {{1, 2, 3}, {4, 5, 6}},
-                       .PaletteAlpha = {255, 0}};
-         WriteBytes(dir / "hero.png", MakePng(spec));
+         TPngContent content{.ColorType = 3,
+                             .Width = 2,
+                             .Height = 1,
+                             .Rows = {0, 1},
+                             .Palette = {{1, 2, 3}, {4, 5, 6}},
+                             .PaletteAlpha = {255, 0}};
+         WriteBytes(dir / "hero.png", MakePng(content));
        },
        "pixel (1, 0) is transparent, but the item is not"},
       {"TooManyColoursForTheDepth",
@@ -405,19 +405,20 @@ TEST(Tfxpack, AnOpaqueItemIsNotCheckedAgainstTheKey) {
 // samples rounded to 8 bits.
 TEST(Tfxpack, PalettePngWithAlphaAndSixteenBitPngArePacked) {
   TScratch scratch;
-  TPngSpec palette{.ColorType = 3,
-                   .Width = 3,
-                   .Height = 1,
-                   .Rows = {0, 1, 2},
-                   .Palette = {{1, 2, 3}, {9, 9, 9}, {200, 100, 0}},
-                   .PaletteAlpha = {0}};
+  TPngContent palette{.ColorType = 3,
+                      .Width = 3,
+                      .Height = 1,
+                      .Rows = {0, 1, 2},
+                      .Palette = {{1, 2, 3}, {9, 9, 9}, {200, 100, 0}},
+                      .PaletteAlpha = {0}};
   WriteBytes(scratch.dir / "sprite.png", MakePng(palette));
   // Two pixels: 0x1234 0x5678 0x9ABC rounds to (18, 86, 154); 0xFFFF... to white.
-  TPngSpec deep{.ColorType = 2,
-                .BitDepth = 16,
-                .Width = 2,
-                .Height = 1,
-                .Rows = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+  TPngContent deep{
+      .ColorType = 2,
+      .BitDepth = 16,
+      .Width = 2,
+      .Height = 1,
+      .Rows = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
   WriteBytes(scratch.dir / "deep.png", MakePng(deep));
   const std::string items =
       R"({"name": "sprite", "file": "sprite.png", "transparentColor": "clFuchsia"},
