@@ -18,13 +18,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "application.h"
-#include "dx_image_list.h"
-#include "dxdraw.h"
 #include "direct_draw_surface.h"
 #include "exceptions.h"
-#include "form.h"
-#include "offscreen_backend.h"
+#include "offscreen_pictures.h"
 #include "picture_collection.h"
 #include "stream.h"
 
@@ -33,45 +29,12 @@ namespace {
 // Twice the pixels of all the demo's pictures together.
 constexpr int64_t kMaxDisplayedPixels = int64_t{1} << 20;
 
-// The program's main window reduced to what the pictures need: the display and the
-// image list registered with it.
-class TFuzzForm : public TForm {
-public:
-  TDXDraw* DXDraw = nullptr;
-  TDXImageList* DXImageList = nullptr;
-
-protected:
-  void ReadState() override {
-    DXDraw = new TDXDraw(this);
-    DXDraw->AutoInitialize = true;
-    DXDraw->SurfaceWidth = 800;
-    DXDraw->SurfaceHeight = 600;
-    DXDraw->Display = TDXDrawDisplay{800, 600, 16, true, true, false};
-    DXDraw->Options = doFullScreen | doWaitVBlank | doCenter;
-    DXImageList = new TDXImageList(this);
-    DXImageList->SetDXDraw(DXDraw);
-  }
-};
-
 // One started display for the whole run: starting it per input would cost more
 // than most inputs. Inputs leave nothing behind in it (see below).
-struct TFuzzDisplay {
-  TOffscreenBackend backend;
-  TApplication app{backend};
-  TFuzzForm* form = nullptr;
-
-  TFuzzDisplay() {
-    app.CreateForm(form);
-    app.ShowMainForm();
-    if (!form->DXDraw->Initialized())
-      std::abort();
-  }
-};
-
-TFuzzDisplay& Display() {
+TOffscreenPictures& Display() {
   // Never destroyed: the fuzzer ends the process without running destructors in
   // most of its exits, and a display reachable from here is no leak.
-  static TFuzzDisplay* display = new TFuzzDisplay;
+  static TOffscreenPictures* display = new TOffscreenPictures("fuzz_archive");
   return *display;
 }
 
@@ -108,8 +71,8 @@ int64_t PicturePixels(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (PicturePixels(data, size) > kMaxDisplayedPixels)
     return 0;
-  TFuzzDisplay& display = Display();
-  TPictureCollection& pictures = display.form->DXImageList->Items();
+  TOffscreenPictures& display = Display();
+  TPictureCollection& pictures = display.Pictures();
   TMemoryStream stream(data, static_cast<int64_t>(size));
   try {
     pictures.LoadFromStream(stream);
@@ -122,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (pictures.Items(i)->Active() || pictures.Items(i)->SurfaceCount() > 0)
         std::abort();
   }
-  TDirectDrawSurface& back = *display.form->DXDraw->BackSurface();
+  TDirectDrawSurface& back = display.BackSurface();
   for (int i = 0; i < pictures.Count(); ++i) {
     TPictureCollectionItem& item = *pictures.Items(i);
     DrawPatterns(item, back);

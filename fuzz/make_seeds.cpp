@@ -12,6 +12,10 @@
 //                              settings; every picture of GFX.tfx cut small in one
 //                              archive; one archive that spells its values with the
 //                              tags the writer never uses.
+// CORPUS_DIR/fuzz_pack         tfxpack's folders: an archive.json, a zero byte and a
+//                              PNG (plain, with the 5-6-5 sBIT, interlaced grey with
+//                              alpha); manifests with every field, colour names,
+//                              items without pictures.
 //
 // Each directory is emptied of its files first, so that the same inputs always give
 // the same corpus.
@@ -22,7 +26,9 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,6 +38,7 @@
 #include "dib.h"
 #include "dib_writer.h"
 #include "picture_collection.h"
+#include "png_write.h"
 #include "property_writer.h"
 #include "raster_image.h"
 
@@ -55,9 +62,10 @@ struct TSeedBitmap {
 TRasterImage Indexed(int32_t width, int32_t height, int count) {
   std::vector<TRgb> palette;
   for (int i = 0; i < count; ++i)
-    palette.push_back(i == 1 ? TRgb{0xFF, 0x00, 0xFF}
-                             : TRgb{static_cast<uint8_t>(i * 40), static_cast<uint8_t>(200 - i * 20),
-                                    static_cast<uint8_t>(i * 13)});
+    palette.push_back(i == 1
+                          ? TRgb{0xFF, 0x00, 0xFF}
+                          : TRgb{static_cast<uint8_t>(i * 40), static_cast<uint8_t>(200 - i * 20),
+                                 static_cast<uint8_t>(i * 13)});
   TRasterImage image = TRasterImage::Indexed(width, height, palette);
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x)
@@ -70,8 +78,7 @@ TRasterImage Gradient(int32_t width, int32_t height) {
   TRasterImage image = TRasterImage::Rgb(width, height);
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x)
-      image.SetColor(x, y,
-                     TRgb{static_cast<uint8_t>(x * 30), static_cast<uint8_t>(y * 50), 0x40});
+      image.SetColor(x, y, TRgb{static_cast<uint8_t>(x * 30), static_cast<uint8_t>(y * 50), 0x40});
   image.SetColor(1, 1, TRgb{0xFF, 0x00, 0xFF});
   return image;
 }
@@ -88,7 +95,10 @@ std::vector<TSeedBitmap> WrittenBitmaps() {
     seeds.push_back(TSeedBitmap{std::move(name), std::move(image), options});
   };
   const auto picture = [](int bitsPerPixel) {
-    return bitsPerPixel <= 8 ? Indexed(7, 5, bitsPerPixel == 1 ? 2 : bitsPerPixel == 4 ? 6 : 10)
+    return bitsPerPixel <= 8 ? Indexed(7, 5,
+                                       bitsPerPixel == 1   ? 2
+                                       : bitsPerPixel == 4 ? 6
+                                                           : 10)
                              : Gradient(7, 5);
   };
   for (int bpp : {1, 4, 8, 16, 24, 32}) {
@@ -168,8 +178,8 @@ std::vector<std::pair<std::string, TBytes>> HandBitmaps() {
                              })},
       {"rle8_overrun", HandRle(8, 4, 8,
                                {
-                                   0x0C, 0x03,             // a run over the end of the row
-                                   0x00, 0x02, 0x09, 0x02, // a delta past the right edge
+                                   0x0C, 0x03,                   // a run over the end of the row
+                                   0x00, 0x02, 0x09, 0x02,       // a delta past the right edge
                                    0x00, 0x05, 1, 2, 3, 4, 5, 0, // absolute run of five
                                    0xFF, 0x06,                   // a run over the top
                                })},
@@ -235,8 +245,8 @@ TDemoCut CutSmall(const TPictureCollectionItem& item, const TDIB& dib) {
     for (int p = 0; p < patterns; ++p)
       for (int32_t y = 0; y < cutH; ++y)
         for (int32_t x = 0; x < cutW; ++x)
-          used = std::max(used, 1 + reader.IndexAt(p * cellW + (cellW - cutW) / 2 + x,
-                                                   (cellH - cutH) / 2 + y));
+          used = std::max(
+              used, 1 + reader.IndexAt(p * cellW + (cellW - cutW) / 2 + x, (cellH - cutH) / 2 + y));
     for (int i = 0; i < used; ++i) {
       const TRGBQuad& c = dib.Colors()[static_cast<size_t>(i)];
       palette.push_back(TRgb{c.Red, c.Green, c.Blue});
@@ -413,6 +423,130 @@ TBytes ValuesArchive(const TBytes& smallDib, const TBytes& smallBitmapFile) {
   return archive;
 }
 
+// --- tfxpack's folders ------------------------------------------------------------
+
+TBytes ReadFileBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return TBytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// An 8-bit RGB PNG of the picture, through the tools' PNG writer.
+TBytes Png(const TRasterImage& image, const std::optional<TSignificantBits>& bits,
+           const fs::path& scratch) {
+  std::vector<uint8_t> rgb;
+  for (int32_t y = 0; y < image.Height(); ++y)
+    for (int32_t x = 0; x < image.Width(); ++x) {
+      const TRgb c = image.ColorAt(x, y);
+      rgb.insert(rgb.end(), {c.R, c.G, c.B});
+    }
+  if (!WriteRgbPng(scratch.string(), image.Width(), image.Height(), rgb.data(), bits))
+    throw std::runtime_error("cannot write " + scratch.string());
+  TBytes bytes = ReadFileBytes(scratch);
+  fs::remove(scratch);
+  return bytes;
+}
+
+// A grey and alpha PNG, interlaced, written by hand: IHDR, one IDAT of stored
+// (uncompressed) zlib blocks, IEND.
+TBytes GreyAlphaPng() {
+  TBytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto chunk = [&png](const char* type, const TBytes& data) {
+    TBytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    const auto u32 = [&png](uint32_t v) {
+      png.insert(png.end(), {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                             static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
+    };
+    u32(static_cast<uint32_t>(data.size()));
+    png.insert(png.end(), body.begin(), body.end());
+    uint32_t crc = 0xFFFFFFFF;
+    for (uint8_t b : body) {
+      crc ^= b;
+      for (int k = 0; k < 8; ++k)
+        crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    u32(~crc);
+  };
+  chunk("IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 4, 0, 0, 1}); // 1 x 1, grey + alpha, Adam7
+  // zlib: header, one final stored block of 3 bytes (filter 0, grey, alpha), Adler-32.
+  const TBytes raw{0, 0x80, 0x00};
+  uint32_t a = 1, b = 0;
+  for (uint8_t v : raw) {
+    a = (a + v) % 65521;
+    b = (b + a) % 65521;
+  }
+  const uint32_t adler = (b << 16) | a;
+  TBytes idat{0x78, 0x01, 0x01, 0x03, 0x00, 0xFC, 0xFF};
+  idat.insert(idat.end(), raw.begin(), raw.end());
+  idat.insert(idat.end(), {static_cast<uint8_t>(adler >> 24), static_cast<uint8_t>(adler >> 16),
+                           static_cast<uint8_t>(adler >> 8), static_cast<uint8_t>(adler)});
+  chunk("IDAT", idat);
+  chunk("IEND", {});
+  return png;
+}
+
+// A picture whose colours are 5-6-5 colours widened to 8 bits, as a 16-bit bitmap
+// with masks reads.
+TRasterImage Widened565(int32_t width, int32_t height) {
+  const auto widen = [](int c, int n) {
+    return static_cast<uint8_t>((c << (8 - n)) | (c >> (2 * n - 8)));
+  };
+  TRasterImage image = TRasterImage::Rgb(width, height);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      image.SetColor(x, y, TRgb{widen(x * 4, 5), widen(y * 13 + 1, 6), widen(9, 5)});
+  return image;
+}
+
+TBytes Folder(const std::string& manifest, const TBytes& png) {
+  TBytes bytes(manifest.begin(), manifest.end());
+  bytes.push_back(0);
+  bytes.insert(bytes.end(), png.begin(), png.end());
+  return bytes;
+}
+
+std::vector<std::pair<std::string, TBytes>> PackSeeds(const fs::path& scratch) {
+  const std::string full = R"({
+  "componentName": "Pictures1",
+  "items": [
+    {
+      "index": 0,
+      "name": "tree01",
+      "graphic": "TDIB",
+      "file": "000.png",
+      "width": 7, "height": 5,
+      "bitsPerPixel": 8,
+      "compressed": false,
+      "patternWidth": 3, "patternHeight": 2,
+      "skipWidth": 1, "skipHeight": 0,
+      "systemMemory": true,
+      "transparent": true,
+      "transparentColor": 16711935,
+      "cellWidth": 3, "cellHeight": 2,
+      "surfaces": [[7, 5]],
+      "patterns": [[0, 0, 0, 3, 2], [0, 4, 0, 7, 2]],
+      "pixelsCrc32": 123456789
+    }
+  ]
+}
+)";
+  const std::string named = R"({"items": [
+  {"name": "hero", "file": "a.png", "transparentColor": "clFuchsia", "bitsPerPixel": 16},
+  {"name": "café", "graphic": "TDIB", "transparentColor": "CLBTNFACE"},
+  {"name": "none", "graphic": null, "bitsPerPixel": null, "transparent": false}
+]})";
+  const std::string rle =
+      R"({"items": [{"name": "rle", "file": "r.png", "compressed": true, "skipHeight": -1}]})";
+  const std::string automatic = R"({"componentName": "", "items": [{"name": "a", "file": "a"}]})";
+  return {
+      {"full", Folder(full, Png(Indexed(7, 5, 10), std::nullopt, scratch))},
+      {"named_565", Folder(named, Png(Widened565(7, 5), TSignificantBits{5, 6, 5}, scratch))},
+      {"rle", Folder(rle, Png(Indexed(9, 5, 6), std::nullopt, scratch))},
+      {"grey_alpha", Folder(automatic, GreyAlphaPng())},
+      {"no_file", Folder(automatic, {})},
+  };
+}
+
 // --- Output -------------------------------------------------------------------
 
 fs::path EmptyDirectory(const fs::path& dir) {
@@ -425,7 +559,8 @@ fs::path EmptyDirectory(const fs::path& dir) {
 
 void WriteSeed(const fs::path& path, const TBytes& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   if (!file)
     throw std::runtime_error("cannot write " + path.string());
 }
@@ -443,6 +578,9 @@ void WriteCorpora(const std::string& gfxPath, const fs::path& corpus) {
   const fs::path dibs = EmptyDirectory(corpus / "fuzz_dib");
   const fs::path files = EmptyDirectory(corpus / "fuzz_bitmap_file");
   const fs::path archives = EmptyDirectory(corpus / "fuzz_archive");
+  const fs::path packs = EmptyDirectory(corpus / "fuzz_pack");
+  for (const auto& [name, bytes] : PackSeeds(packs / "scratch.png"))
+    WriteSeed(packs / (name + ".seed"), bytes);
 
   const std::vector<TSeedBitmap> written = WrittenBitmaps();
   for (size_t n = 0; n < written.size(); ++n) {

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets, each for a given time, one after the other.
 #
-#   fuzz/run.sh SECONDS [TARGET...]     TARGET: fuzz_archive, fuzz_dib, fuzz_bitmap_file
-#                                        (all three when none is given)
+#   fuzz/run.sh SECONDS [TARGET...]     TARGET: fuzz_archive, fuzz_dib, fuzz_bitmap_file,
+#                                        fuzz_pack
+#                                        (all four when none is given)
 #
 # Configures and builds the fuzz build (clang 14, build-fuzz/ or $TOBRIX_FUZZ_BUILD_DIR)
 # when needed. Each target starts from the checked-in seeds in fuzz/corpus/TARGET,
 # copied into a working corpus under the build folder that grows from run to run,
-# and uses the dictionary fuzz/tfx.dict. An input fails the run when it crashes,
+# and uses the dictionary fuzz/TARGET.dict when there is one, else fuzz/tfx.dict. An input fails the run when it crashes,
 # trips a sanitizer, leaks, runs over 2 s or takes over 512 MB; libFuzzer then
 # writes it to build-fuzz/fuzz-artifacts/TARGET/. The log of each target is
 # build-fuzz/fuzz-logs/TARGET.log.
@@ -17,7 +18,7 @@
 set -uo pipefail
 
 usage() {
-  echo "usage: fuzz/run.sh SECONDS [fuzz_archive|fuzz_dib|fuzz_bitmap_file ...]" >&2
+  echo "usage: fuzz/run.sh SECONDS [fuzz_archive|fuzz_dib|fuzz_bitmap_file|fuzz_pack ...]" >&2
   exit 2
 }
 
@@ -26,7 +27,7 @@ seconds=$1
 shift
 [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || usage
 
-all_targets=(fuzz_archive fuzz_dib fuzz_bitmap_file)
+all_targets=(fuzz_archive fuzz_dib fuzz_bitmap_file fuzz_pack)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 for t in "${targets[@]}"; do
@@ -65,9 +66,11 @@ for t in "${targets[@]}"; do
   [ -d "$seeds" ] || { echo "run.sh: the seed corpus $seeds is missing" >&2; exit 2; }
   mkdir -p "$work" "$artifacts" "$(dirname "$log")"
   cp -n "$seeds"/* "$work"/
+  dict=$fuzz_dir/$t.dict
+  [ -f "$dict" ] || dict=$fuzz_dir/tfx.dict
 
   "$build/$t" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=512 -malloc_limit_mb=512 \
-    -detect_leaks=1 -dict="$fuzz_dir/tfx.dict" -artifact_prefix="$artifacts/" \
+    -detect_leaks=1 -dict="$dict" -artifact_prefix="$artifacts/" \
     -print_final_stats=1 "$work" >"$log" 2>&1
   status=$?
 

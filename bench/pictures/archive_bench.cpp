@@ -13,13 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "application.h"
 #include "archive_writer.h"
 #include "dib_writer.h"
-#include "dx_image_list.h"
-#include "dxdraw.h"
-#include "form.h"
-#include "offscreen_backend.h"
+#include "offscreen_pictures.h"
 #include "picture_collection.h"
 #include "raster_image.h"
 
@@ -45,9 +41,12 @@ std::vector<TPictureShape> Specs() {
       {"tree01", 110, 154, rle8, 0},
       {"stones01", 64, 40, {.BitsPerPixel = 8}, 0},
   };
-  for (int i = 0; i < 8; ++i) shapes.push_back({"stop", 40, 64, rle8, 40});
-  for (int i = 0; i < 8; ++i) shapes.push_back({"go", 280, 64, rle8, 40});
-  for (int i = 0; i < 4; ++i) shapes.push_back({"prop", 96, 96, {.BitsPerPixel = 8}, 0});
+  for (int i = 0; i < 8; ++i)
+    shapes.push_back({"stop", 40, 64, rle8, 40});
+  for (int i = 0; i < 8; ++i)
+    shapes.push_back({"go", 280, 64, rle8, 40});
+  for (int i = 0; i < 4; ++i)
+    shapes.push_back({"prop", 96, 96, {.BitsPerPixel = 8}, 0});
   return shapes;
 }
 
@@ -127,31 +126,10 @@ const TFixture& Fixture() {
   return fixture;
 }
 
-class TBenchForm : public TForm {
-public:
-  TDXDraw* DXDraw = nullptr;
-  TDXImageList* DXImageList = nullptr;
-
-protected:
-  void ReadState() override {
-    DXDraw = new TDXDraw(this);
-    DXDraw->SurfaceWidth = 800;
-    DXDraw->SurfaceHeight = 600;
-    DXDraw->Display = TDXDrawDisplay{800, 600, 16, true, true, false};
-    DXImageList = new TDXImageList(this);
-    DXImageList->SetDXDraw(DXDraw);
-  }
-};
-
 void BM_LoadFromFile(benchmark::State& state) {
   const TFixture& fixture = Fixture();
-  TOffscreenBackend backend;
-  TApplication app(backend);
-  TBenchForm* form = nullptr;
-  app.CreateForm(form);
-  app.ShowMainForm();
-  form->DXDraw->Initialize();
-  TPictureCollection& pictures = form->DXImageList->Items();
+  TOffscreenPictures display;
+  TPictureCollection& pictures = display.Pictures();
   for (auto _ : state) {
     pictures.LoadFromFile(fixture.archive.string());
     benchmark::DoNotOptimize(pictures.Items(0)->Surfaces(0));

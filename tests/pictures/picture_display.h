@@ -7,35 +7,17 @@
 #include <cstring>
 #include <memory>
 
-#include "application.h"
 #include "dib.h"
 #include "dib_writer.h"
 #include "direct_draw.h"
 #include "direct_draw_surface.h"
 #include "dx_image_list.h"
 #include "dxdraw.h"
-#include "form.h"
-#include "offscreen_backend.h"
+#include "offscreen_pictures.h"
+#include "pictures_form.h"
 #include "pixel_format.h"
 #include "raster_image.h"
 #include "stream.h"
-
-class PictureForm : public TForm {
-public:
-  TDXDraw* DXDraw = nullptr;
-  TDXImageList* DXImageList = nullptr;
-
-protected:
-  void ReadState() override {
-    DXDraw = new TDXDraw(this);
-    DXDraw->AutoInitialize = true;
-    DXDraw->SurfaceWidth = 800;
-    DXDraw->SurfaceHeight = 600;
-    DXDraw->Display = TDXDrawDisplay{800, 600, 16, true, true, false};
-    DXImageList = new TDXImageList(this);
-    DXImageList->SetDXDraw(DXDraw);
-  }
-};
 
 // A TDIB holding image, written with the given layout and read back.
 inline std::unique_ptr<TDIB> MakeDib(const TRasterImage& image, int bitsPerPixel = 24) {
@@ -63,15 +45,10 @@ inline uint16_t Native(TRgb c) {
 }
 
 struct PictureDisplay : ::testing::Test {
-  TOffscreenBackend backend;
-  TApplication app{backend};
-  PictureForm* form = nullptr;
+  TOffscreenPictures display;
+  TPicturesForm* form = &display.Form();
 
-  void SetUp() override {
-    app.CreateForm(form);
-    app.ShowMainForm();
-    ASSERT_TRUE(form->DXDraw->Initialized());
-  }
+  void SetUp() override { ASSERT_TRUE(form->DXDraw->Initialized()); }
 
   TPictureCollection& Pictures() { return form->DXImageList->Items(); }
   TDirectDrawSurface& Back() { return *form->DXDraw->BackSurface(); }

@@ -8,39 +8,18 @@
 #include <memory>
 #include <vector>
 
-#include "application.h"
 #include "dib.h"
 #include "dib_writer.h"
 #include "direct_draw_surface.h"
 #include "dx_image_list.h"
 #include "dx_sprite_engine.h"
 #include "dxdraw.h"
-#include "form.h"
-#include "offscreen_backend.h"
+#include "offscreen_pictures.h"
 #include "picture_collection.h"
+#include "pictures_form.h"
 #include "pixel_format.h"
 #include "raster_image.h"
 #include "stream.h"
-
-class SpriteDisplayForm : public TForm {
-public:
-  TDXDraw* DXDraw = nullptr;
-  TDXImageList* DXImageList = nullptr;
-  TDXSpriteEngine* DXSpriteEngine = nullptr;
-
-protected:
-  void ReadState() override {
-    DXDraw = new TDXDraw(this);
-    DXDraw->AutoInitialize = true;
-    DXDraw->SurfaceWidth = 800;
-    DXDraw->SurfaceHeight = 600;
-    DXDraw->Display = TDXDrawDisplay{800, 600, 16, true, true, false};
-    DXImageList = new TDXImageList(this);
-    DXImageList->SetDXDraw(DXDraw);
-    DXSpriteEngine = new TDXSpriteEngine(this);
-    DXSpriteEngine->SetDXDraw(DXDraw);
-  }
-};
 
 constexpr TRgb kFuchsia{255, 0, 255};
 
@@ -50,18 +29,20 @@ inline uint16_t Native(TRgb c) {
 }
 
 struct SpriteDisplay : ::testing::Test {
-  TOffscreenBackend backend;
-  TApplication app{backend};
-  SpriteDisplayForm* form = nullptr;
+  TOffscreenPictures display;
+  TPicturesForm* form = &display.Form();
+  TDXSpriteEngine* spriteEngine = nullptr; // owned by the form
 
   void SetUp() override {
-    app.CreateForm(form);
-    app.ShowMainForm();
     ASSERT_TRUE(form->DXDraw->Initialized());
+    // Registered after the image list, as on the program's main window; the running
+    // display binds it at once.
+    spriteEngine = new TDXSpriteEngine(form);
+    spriteEngine->SetDXDraw(form->DXDraw);
     ASSERT_EQ(Engine().TargetSurface(), form->DXDraw->BackSurface());
   }
 
-  TSpriteEngine& Engine() { return *form->DXSpriteEngine->Engine(); }
+  TSpriteEngine& Engine() { return *spriteEngine->Engine(); }
   TDirectDrawSurface& Back() { return *form->DXDraw->BackSurface(); }
 
   // A new picture holding image, cut into patterns of the given size (0: the whole

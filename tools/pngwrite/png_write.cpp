@@ -11,9 +11,11 @@ struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// Writes rows of `channels` bytes per pixel in libpng's colour type `colorType`.
+// Writes rows of `channels` bytes per pixel in libpng's colour type `colorType`, with
+// an sBIT chunk when `significantBits` is given.
 bool WritePng(const std::string& path, int32_t width, int32_t height, const uint8_t* pixels,
-              int colorType, size_t channels) {
+              int colorType, size_t channels,
+              const std::optional<TSignificantBits>& significantBits) {
   if (width <= 0 || height <= 0)
     return false;
   std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(path.c_str(), "wb"));
@@ -35,6 +37,13 @@ bool WritePng(const std::string& path, int32_t width, int32_t height, const uint
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  png_color_8 sBit{};
+  if (significantBits) {
+    sBit.red = (*significantBits)[0];
+    sBit.green = (*significantBits)[1];
+    sBit.blue = (*significantBits)[2];
+    png_set_sBIT(png, info, &sBit);
+  }
   png_set_compression_level(png, 9);
   png_write_info(png, info);
   for (int32_t y = 0; y < height; ++y)
@@ -46,10 +55,11 @@ bool WritePng(const std::string& path, int32_t width, int32_t height, const uint
 
 } // namespace
 
-bool WriteRgbPng(const std::string& path, int32_t width, int32_t height, const uint8_t* rgb) {
-  return WritePng(path, width, height, rgb, PNG_COLOR_TYPE_RGB, 3);
+bool WriteRgbPng(const std::string& path, int32_t width, int32_t height, const uint8_t* rgb,
+                 const std::optional<TSignificantBits>& significantBits) {
+  return WritePng(path, width, height, rgb, PNG_COLOR_TYPE_RGB, 3, significantBits);
 }
 
 bool WriteRgbaPng(const std::string& path, int32_t width, int32_t height, const uint8_t* rgba) {
-  return WritePng(path, width, height, rgba, PNG_COLOR_TYPE_RGB_ALPHA, 4);
+  return WritePng(path, width, height, rgba, PNG_COLOR_TYPE_RGB_ALPHA, 4, std::nullopt);
 }

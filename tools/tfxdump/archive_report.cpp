@@ -17,13 +17,27 @@ std::string Quoted(const std::string& text) {
   for (const char ch : Windows1252ToUtf8(text)) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-    case '"': out += "\\\""; break;
-    case '\\': out += "\\\\"; break;
-    case '\b': out += "\\b"; break;
-    case '\f': out += "\\f"; break;
-    case '\n': out += "\\n"; break;
-    case '\r': out += "\\r"; break;
-    case '\t': out += "\\t"; break;
+    case '"':
+      out += "\\\"";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\b':
+      out += "\\b";
+      break;
+    case '\f':
+      out += "\\f";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
     default:
       if (c < 0x20) {
         char escaped[8];
@@ -51,16 +65,19 @@ template <class T> std::string NumberOrNull(const std::optional<T>& value) {
 
 int SurfaceIndex(const TPictureCollectionItem& item, const TDirectDrawSurface* surface) {
   for (int i = 0; i < item.SurfaceCount(); ++i)
-    if (item.Surfaces(i) == surface) return i;
+    if (item.Surfaces(i) == surface)
+      return i;
   return -1;
 }
 
-void AppendItem(std::string& out, int index, const TPictureCollectionItem& item) {
+void AppendItem(std::string& out, int index, const TPictureCollectionItem& item,
+                const std::string& file) {
   const TGraphic* graphic = item.Picture().Graphic();
   const auto* dib = dynamic_cast<const TDIB*>(graphic);
   std::optional<int> bitsPerPixel;
   std::optional<unsigned long> crc;
-  if (dib) bitsPerPixel = dib->BitsPerPixel();
+  if (dib)
+    bitsPerPixel = dib->BitsPerPixel();
   if (graphic) {
     if (const auto rgb = GraphicRGB(*graphic))
       crc = crc32(crc32(0, nullptr, 0), rgb->data(), static_cast<uInt>(rgb->size()));
@@ -71,6 +88,8 @@ void AppendItem(std::string& out, int index, const TPictureCollectionItem& item)
   out += in + "\"index\": " + Number(index) + ",\n";
   out += in + "\"name\": " + Quoted(item.Name()) + ",\n";
   out += in + "\"graphic\": " + (graphic ? Quoted(graphic->ClassName()) : "null") + ",\n";
+  if (!file.empty())
+    out += in + "\"file\": " + Quoted(file) + ",\n";
   out += in + "\"width\": " + Number(item.Picture().Width()) +
          ", \"height\": " + Number(item.Picture().Height()) + ",\n";
   out += in + "\"bitsPerPixel\": " + NumberOrNull(bitsPerPixel) + ",\n";
@@ -108,17 +127,20 @@ void AppendItem(std::string& out, int index, const TPictureCollectionItem& item)
 } // namespace
 
 std::optional<std::vector<uint8_t>> GraphicRGB(const TGraphic& graphic) {
-  if (const auto* dib = dynamic_cast<const TDIB*>(&graphic)) return dib->RGBPixels();
+  if (const auto* dib = dynamic_cast<const TDIB*>(&graphic))
+    return dib->RGBPixels();
   return std::nullopt;
 }
 
-std::string ArchiveReport(const std::string& componentName, const TPictureCollection& pictures) {
+std::string ArchiveReport(const std::string& componentName, const TPictureCollection& pictures,
+                          const std::vector<std::string>& files) {
   std::string out = "{\n";
   out += "  \"componentName\": " + Quoted(componentName) + ",\n";
   out += "  \"items\": [";
   for (int i = 0; i < pictures.Count(); ++i) {
     out += i ? ",\n" : "\n";
-    AppendItem(out, i, *pictures.Items(i));
+    const auto n = static_cast<size_t>(i);
+    AppendItem(out, i, *pictures.Items(i), n < files.size() ? files[n] : std::string());
   }
   out += pictures.Count() ? "\n  ]\n" : "]\n";
   out += "}\n";

@@ -14,4 +14,7 @@ std::optional<std::vector<uint8_t>> GraphicRGB(const TGraphic& graphic);
 // The JSON report of a loaded collection: the holder's component name, then every
 // item with its settings, graphic, surfaces, patterns and the CRC-32 of its RGB
 // pixels. Strings are written as UTF-8 from the names' single-byte code page.
-std::string ArchiveReport(const std::string& componentName, const TPictureCollection& pictures);
+// files[i], when given and not empty, is written as item i's "file", the name of
+// the PNG that holds its picture.
+std::string ArchiveReport(const std::string& componentName, const TPictureCollection& pictures,
+                          const std::vector<std::string>& files = {});

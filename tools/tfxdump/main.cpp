@@ -2,23 +2,25 @@
 //
 // Loads a graphics archive the way the program does (into the pictures of an image
 // list bound to a started 800 x 600 x 16 display, offscreen here) and prints a JSON
-// report of it. With --export DIR every picture is also written as DIR/NNN.png.
+// report of it. With --export DIR every picture is also written as DIR/NNN.png, and
+// the report, with each picture's file name, as DIR/archive.json (what tfxpack
+// reads).
 // Errors: "tfxdump: MESSAGE" on standard error and exit status 1; wrong usage: the
 // usage text and exit status 2.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "application.h"
 #include "archive_report.h"
 #include "component_reader.h"
-#include "dx_image_list.h"
-#include "dxdraw.h"
+#include "dib.h"
 #include "exceptions.h"
-#include "form.h"
-#include "offscreen_backend.h"
+#include "offscreen_pictures.h"
 #include "picture_collection.h"
 #include "png_write.h"
 #include "stream.h"
@@ -28,28 +30,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: tfxdump [--export DIR] FILE\n"
     "Loads the graphics archive FILE and prints a JSON report of its pictures.\n"
-    "  --export DIR  also write every picture as DIR/NNN.png (NNN its index)\n";
-
-// A window with a display and an image list registered to it, set up as the
-// program's main window sets them up.
-class TDumpForm : public TForm {
-public:
-  TDXDraw* DXDraw = nullptr;
-  TDXImageList* DXImageList = nullptr;
-
-protected:
-  void ReadState() override {
-    DXDraw = new TDXDraw(this);
-    // Started by Run, so that a failing start raises its error instead of showing it.
-    DXDraw->AutoInitialize = false;
-    DXDraw->SurfaceWidth = 800;
-    DXDraw->SurfaceHeight = 600;
-    DXDraw->Display = TDXDrawDisplay{800, 600, 16, true, true, false};
-    DXDraw->Options = doFullScreen | doWaitVBlank | doCenter;
-    DXImageList = new TDXImageList(this);
-    DXImageList->SetDXDraw(DXDraw);
-  }
-};
+    "  --export DIR  also write every picture as DIR/NNN.png (NNN its index) and the\n"
+    "                report, with the PNGs' names, as DIR/archive.json (for tfxpack)\n";
 
 struct TArguments {
   std::string file;
@@ -62,13 +44,16 @@ bool ParseArguments(int argc, char** argv, TArguments& args) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--export") {
-      if (i + 1 >= argc || !args.exportDir.empty()) return false;
+      if (i + 1 >= argc || !args.exportDir.empty())
+        return false;
       args.exportDir = argv[++i];
-      if (args.exportDir.empty()) return false;
+      if (args.exportDir.empty())
+        return false;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return false;
     } else {
-      if (haveFile) return false;
+      if (haveFile)
+        return false;
       args.file = arg;
       haveFile = true;
     }
@@ -84,35 +69,59 @@ std::string ComponentName(const std::string& file) {
   return reader.ReadRootName();
 }
 
-void ExportPictures(const std::string& dir, const TPictureCollection& pictures) {
+// Writes every picture that has pixels as DIR/NNN.png and returns the file names,
+// one per item (empty for an item without a PNG). 16-bit pictures carry their
+// channel layout in the PNG's significant bits, so that tfxpack stores them in it
+// again.
+std::vector<std::string> ExportPictures(const std::string& dir,
+                                        const TPictureCollection& pictures) {
+  std::vector<std::string> files(static_cast<size_t>(pictures.Count()));
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   for (int i = 0; i < pictures.Count(); ++i) {
     const TPicture& picture = pictures.Items(i)->Picture();
-    if (!picture.Graphic() || picture.Width() <= 0 || picture.Height() <= 0) continue;
+    if (!picture.Graphic() || picture.Width() <= 0 || picture.Height() <= 0)
+      continue;
     const auto rgb = GraphicRGB(*picture.Graphic());
-    if (!rgb) continue;
+    if (!rgb)
+      continue;
+    std::optional<TSignificantBits> bits;
+    const auto* dib = dynamic_cast<const TDIB*>(picture.Graphic());
+    if (dib && dib->BitsPerPixel() == 16) {
+      const TPixelLayout& layout = dib->PixelLayout();
+      bits = TSignificantBits{static_cast<uint8_t>(layout.RedWidth),
+                              static_cast<uint8_t>(layout.GreenWidth),
+                              static_cast<uint8_t>(layout.BlueWidth)};
+    }
     char name[32];
     std::snprintf(name, sizeof name, "%03d.png", i);
     const std::string path = (std::filesystem::path(dir) / name).string();
-    if (!WriteRgbPng(path, picture.Width(), picture.Height(), rgb->data()))
+    if (!WriteRgbPng(path, picture.Width(), picture.Height(), rgb->data(), bits))
       throw EStreamError(Format("Cannot create file %s", {path}));
+    files[static_cast<size_t>(i)] = name;
   }
+  return files;
+}
+
+void WriteTextFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out)
+    throw EStreamError(Format("Cannot create file %s", {path}));
 }
 
 int Run(const TArguments& args) {
-  TOffscreenBackend backend;
-  TApplication app(backend);
-  app.Title = "tfxdump";
-  TDumpForm* form = nullptr;
-  app.CreateForm(form);
-  app.ShowMainForm();
-  form->DXDraw->Initialize();
-
-  TPictureCollection& pictures = form->DXImageList->Items();
+  TOffscreenPictures display("tfxdump");
+  TPictureCollection& pictures = display.Pictures();
   pictures.LoadFromFile(args.file);
-  const std::string report = ArchiveReport(ComponentName(args.file), pictures);
-  if (!args.exportDir.empty()) ExportPictures(args.exportDir, pictures);
+  const std::string componentName = ComponentName(args.file);
+  const std::string report = ArchiveReport(componentName, pictures);
+  if (!args.exportDir.empty()) {
+    const std::vector<std::string> files = ExportPictures(args.exportDir, pictures);
+    WriteTextFile((std::filesystem::path(args.exportDir) / "archive.json").string(),
+                  ArchiveReport(componentName, pictures, files));
+  }
   std::fwrite(report.data(), 1, report.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -67,7 +67,8 @@ struct TRun {
 // Runs tfxdump with the arguments (each quoted for the shell).
 TRun RunTfxdump(const std::vector<std::string>& args, const TScratch& scratch) {
   std::string command = std::string("'") + TOBRIX_TFXDUMP + "'";
-  for (const std::string& a : args) command += " '" + a + "'";
+  for (const std::string& a : args)
+    command += " '" + a + "'";
   const fs::path out = scratch.dir / "stdout", err = scratch.dir / "stderr";
   command += " >'" + out.string() + "' 2>'" + err.string() + "'";
   const int raw = std::system(command.c_str());
@@ -84,7 +85,8 @@ std::vector<uint8_t> FixtureArchive() {
   auto indexed = [&](int32_t w, int32_t h) {
     TRasterImage image = TRasterImage::Indexed(w, h, palette);
     for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) image.SetIndex(x, y, static_cast<uint8_t>((x / 2 + y) % 4));
+      for (int32_t x = 0; x < w; ++x)
+        image.SetIndex(x, y, static_cast<uint8_t>((x / 2 + y) % 4));
     return image;
   };
   auto rgb = [](int32_t w, int32_t h) {
@@ -104,7 +106,8 @@ std::vector<uint8_t> FixtureArchive() {
   writer.SetResourceName("PICTURES");
   writer.SetComponentName("Pics");
   std::vector<uint8_t> table(1024);
-  for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>(i);
+  for (size_t i = 0; i < table.size(); ++i)
+    table[i] = static_cast<uint8_t>(i);
   writer.SetColorTable(table);
 
   TArchiveItem tree;
@@ -157,7 +160,8 @@ std::vector<uint8_t> FixtureArchive() {
   TArchiveItem core;
   core.Name = "core1";
   TRasterImage twoColours = TRasterImage::Indexed(9, 2, {{0, 0, 0}, {200, 100, 50}});
-  for (int32_t x = 0; x < 9; x += 2) twoColours.SetIndex(x, x % 4 == 0 ? 0 : 1, 1);
+  for (int32_t x = 0; x < 9; x += 2)
+    twoColours.SetIndex(x, x % 4 == 0 ? 0 : 1, 1);
   core.Picture = dib(twoColours, {.BitsPerPixel = 1, .Header = TDibHeader::Core});
   writer.Add(core);
 
@@ -192,7 +196,8 @@ TEST(Tfxdump, ReportMatchesTheGoldenJson) {
     std::istringstream a(run.out), g(golden);
     std::string lineA, lineG;
     int line = 1;
-    while (std::getline(g, lineG) && std::getline(a, lineA) && lineA == lineG) ++line;
+    while (std::getline(g, lineG) && std::getline(a, lineA) && lineA == lineG)
+      ++line;
     FAIL() << "report differs from " << kGolden << " first at line " << line << ": expected \""
            << lineG << "\", got \"" << lineA << "\"; the whole report is in " << actual;
   }
@@ -203,7 +208,8 @@ std::vector<uint8_t> ReadPng(const fs::path& path, png_uint_32& width, png_uint_
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   std::vector<uint8_t> rgb;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return rgb;
+  if (!png_image_begin_read_from_file(&image, path.c_str()))
+    return rgb;
   image.format = PNG_FORMAT_RGB;
   rgb.resize(PNG_IMAGE_SIZE(image));
   png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
@@ -242,6 +248,28 @@ TEST(Tfxdump, ExportWritesThePixelsTheReportSums) {
     ++exported;
   }
   EXPECT_EQ(exported, 8);
+}
+
+// archive.json is the report on standard output with one more line, "file", in each
+// item that has a PNG, right after "graphic".
+TEST(Tfxdump, ExportWritesTheReportWithTheFileNames) {
+  TScratch scratch;
+  const fs::path dir = scratch.dir / "png";
+  const TRun run = RunTfxdump({"--export", dir.string(), kArchive.string()}, scratch);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string manifest = ReadFile(dir / "archive.json");
+  const std::regex fileLine(R"re(\n      "file": "\d{3}\.png",)re");
+  const std::regex itemWithFile(
+      R"re("index": (\d+),\n[^\n]*\n[^\n]*\n      "file": "(\d{3})\.png",)re");
+  int files = 0;
+  for (auto m = std::sregex_iterator(manifest.begin(), manifest.end(), itemWithFile);
+       m != std::sregex_iterator(); ++m) {
+    EXPECT_EQ(std::stoi((*m)[1]), std::stoi((*m)[2])) << (*m)[0];
+    EXPECT_TRUE(fs::exists(dir / ((*m)[2].str() + ".png"))) << (*m)[0];
+    ++files;
+  }
+  EXPECT_EQ(files, 8);
+  EXPECT_EQ(std::regex_replace(manifest, fileLine, ""), run.out);
 }
 
 struct TErrorCase {
@@ -293,7 +321,8 @@ TEST_P(TfxdumpError, ExitsWithItsStatusAndMessage) {
   TScratch scratch;
   std::vector<std::string> args = c.args;
   for (std::string& a : args) {
-    if (a != "@") continue;
+    if (a != "@")
+      continue;
     a = (scratch.dir / "input.tfx").string();
     WriteFile(a, c.content);
   }

@@ -1,0 +1,10 @@
+#include "manifest.h"
+
+#include "code_page.h"
+
+std::string TManifestItem::Label() const {
+  std::string label = "item " + std::to_string(Index);
+  if (!Settings.Name.empty())
+    label += " \"" + Windows1252ToUtf8(Settings.Name) + "\"";
+  return label;
+}
