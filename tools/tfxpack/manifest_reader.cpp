@@ -222,6 +222,10 @@ TManifest TManifestReader::Parse(std::string_view text, const std::string& sourc
         fail("\"componentName\" " + value.dump() +
              " must be empty or an identifier (letters, digits, underscores, not starting "
              "with a digit)");
+      // The archive stores the name as a short string: one length byte.
+      if (manifest.ComponentName.size() > 255)
+        fail("\"componentName\" has " + std::to_string(manifest.ComponentName.size()) +
+             " characters; an archive holds at most 255");
     } else if (key != "items") {
       fail("unknown field \"" + key + "\" at the top level");
     }

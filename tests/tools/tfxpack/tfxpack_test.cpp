@@ -298,6 +298,13 @@ std::vector<TBadCase> BadCases() {
          WriteBytes(dir / "archive.json", std::vector<uint8_t>(text.begin(), text.end()));
        },
        "\"componentName\" \"9lives\" must be empty or an identifier"},
+      {"ComponentNameTooLong",
+       [](const fs::path& dir) {
+         const std::string text =
+             R"({"componentName": ")" + std::string(256, 'y') + R"(", "items": []})";
+         WriteBytes(dir / "archive.json", std::vector<uint8_t>(text.begin(), text.end()));
+       },
+       "\"componentName\" has 256 characters; an archive holds at most 255"},
   };
 }
 
