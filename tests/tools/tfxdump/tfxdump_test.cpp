@@ -4,8 +4,6 @@
 // comparing.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -18,6 +16,7 @@
 
 #include "archive_writer.h"
 #include "dib_writer.h"
+#include "program_run.h"
 #include "raster_image.h"
 
 namespace fs = std::filesystem;
@@ -45,38 +44,9 @@ void WriteFile(const fs::path& path, const std::string& text) {
   out << text;
 }
 
-// A folder of its own for one test, removed afterwards.
-struct TScratch {
-  fs::path dir;
-  TScratch() {
-    dir = fs::temp_directory_path() /
-          ("tfxdump_test_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~TScratch() { fs::remove_all(dir); }
-};
-
-struct TRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 // Runs tfxdump with the arguments (each quoted for the shell).
 TRun RunTfxdump(const std::vector<std::string>& args, const TScratch& scratch) {
-  std::string command = std::string("'") + TOBRIX_TFXDUMP + "'";
-  for (const std::string& a : args)
-    command += " '" + a + "'";
-  const fs::path out = scratch.dir / "stdout", err = scratch.dir / "stderr";
-  command += " >'" + out.string() + "' 2>'" + err.string() + "'";
-  const int raw = std::system(command.c_str());
-  TRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadFile(out);
-  run.err = ReadFile(err);
-  return run;
+  return RunProgram(TOBRIX_TFXDUMP, args, scratch.dir);
 }
 
 // The fixture: one picture of each kind the reader meets.
@@ -177,7 +147,7 @@ std::vector<uint8_t> FixtureArchive() {
 }
 
 TEST(Tfxdump, ReportMatchesTheGoldenJson) {
-  TScratch scratch;
+  TScratch scratch("tfxdump_test");
   if (Regenerating()) {
     const std::vector<uint8_t> bytes = FixtureArchive();
     WriteFile(kArchive, std::string(bytes.begin(), bytes.end()));
@@ -219,7 +189,7 @@ std::vector<uint8_t> ReadPng(const fs::path& path, png_uint_32& width, png_uint_
 }
 
 TEST(Tfxdump, ExportWritesThePixelsTheReportSums) {
-  TScratch scratch;
+  TScratch scratch("tfxdump_test");
   const fs::path dir = scratch.dir / "png";
   const TRun run = RunTfxdump({"--export", dir.string(), kArchive.string()}, scratch);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -253,7 +223,7 @@ TEST(Tfxdump, ExportWritesThePixelsTheReportSums) {
 // archive.json is the report on standard output with one more line, "file", in each
 // item that has a PNG, right after "graphic".
 TEST(Tfxdump, ExportWritesTheReportWithTheFileNames) {
-  TScratch scratch;
+  TScratch scratch("tfxdump_test");
   const fs::path dir = scratch.dir / "png";
   const TRun run = RunTfxdump({"--export", dir.string(), kArchive.string()}, scratch);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -318,7 +288,7 @@ class TfxdumpError : public ::testing::TestWithParam<TErrorCase> {};
 
 TEST_P(TfxdumpError, ExitsWithItsStatusAndMessage) {
   const TErrorCase& c = GetParam();
-  TScratch scratch;
+  TScratch scratch("tfxdump_test");
   std::vector<std::string> args = c.args;
   for (std::string& a : args) {
     if (a != "@")

@@ -2,8 +2,6 @@
 // back from `tfxdump --export D A; tfxpack D B` with the same report, and bad input
 // gets one line on standard error, exit status 1 and no output file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include "archive_writer.h"
 #include "png_files.h"
 #include "png_reader.h"
+#include "program_run.h"
 #include "raster_image.h"
 
 namespace fs = std::filesystem;
@@ -23,49 +22,11 @@ namespace {
 
 const fs::path kSource = TOBRIX_SOURCE_DIR;
 
-// A folder of its own for one test, removed afterwards.
-struct TScratch {
-  fs::path dir;
-  TScratch() {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-      if (!std::isalnum(static_cast<unsigned char>(c)))
-        c = '_';
-    dir = fs::temp_directory_path() / ("tfxpack_test_" + std::to_string(::getpid()) + "_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~TScratch() { fs::remove_all(dir); }
-};
-
-struct TRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-TRun Run(const std::string& program, const std::vector<std::string>& args,
-         const fs::path& scratch) {
-  std::string command = "'" + program + "'";
-  for (const std::string& a : args)
-    command += " '" + a + "'";
-  const fs::path out = scratch / "stdout.txt", err = scratch / "stderr.txt";
-  command += " >'" + out.string() + "' 2>'" + err.string() + "'";
-  const int raw = std::system(command.c_str());
-  TRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadText(out);
-  run.err = ReadText(err);
-  fs::remove(out);
-  fs::remove(err);
-  return run;
-}
-
 TRun Tfxpack(const std::vector<std::string>& args, const fs::path& scratch) {
-  return Run(TOBRIX_TFXPACK, args, scratch);
+  return RunProgram(TOBRIX_TFXPACK, args, scratch);
 }
 TRun Tfxdump(const std::vector<std::string>& args, const fs::path& scratch) {
-  return Run(TOBRIX_TFXDUMP, args, scratch);
+  return RunProgram(TOBRIX_TFXDUMP, args, scratch);
 }
 
 // --- The round trip -------------------------------------------------------------
@@ -119,7 +80,7 @@ std::vector<TRoundTripCase> RoundTripCases() {
 class RoundTrip : public ::testing::TestWithParam<TRoundTripCase> {};
 
 TEST_P(RoundTrip, ExportPackDumpGivesTheSameReport) {
-  TScratch scratch;
+  TScratch scratch("tfxpack_test");
   fs::path archive = GetParam().file;
   if (archive.empty()) {
     archive = scratch.dir / "a.tfx";
@@ -311,7 +272,7 @@ std::vector<TBadCase> BadCases() {
 class BadInput : public ::testing::TestWithParam<TBadCase> {};
 
 TEST_P(BadInput, OneLineOnStandardErrorExitOneAndNoOutput) {
-  TScratch scratch;
+  TScratch scratch("tfxpack_test");
   const fs::path in = scratch.dir / "in", outDir = scratch.dir / "out";
   fs::create_directories(in);
   fs::create_directories(outDir);
@@ -330,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInput, ::testing::ValuesIn(BadCases()),
                          [](const auto& info) { return info.param.name; });
 
 TEST(Tfxpack, AFailureLeavesAnExistingOutputAsItWas) {
-  TScratch scratch;
+  TScratch scratch("tfxpack_test");
   WriteManifest(scratch.dir, std::string("{") + kPicture + "}"); // no PNG
   const fs::path out = scratch.dir / "my.tfx";
   WriteBytes(out, {'o', 'l', 'd'});
@@ -340,7 +301,7 @@ TEST(Tfxpack, AFailureLeavesAnExistingOutputAsItWas) {
 }
 
 TEST(Tfxpack, AnOutputFolderThatDoesNotExistIsAnError) {
-  TScratch scratch;
+  TScratch scratch("tfxpack_test");
   WriteManifest(scratch.dir, std::string("{") + kPicture + "}");
   WriteGoodPicture(scratch.dir);
   const TRun run =
@@ -350,7 +311,7 @@ TEST(Tfxpack, AnOutputFolderThatDoesNotExistIsAnError) {
 }
 
 TEST(Tfxpack, WrongUsageExitsTwo) {
-  TScratch scratch;
+  TScratch scratch("tfxpack_test");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"only-one"}, {"a", "b", "c"}, {"--loose", "a", "b"}}) {
     const TRun run = Tfxpack(args, scratch.dir);
@@ -374,7 +335,7 @@ void WriteNearKeyPicture(const fs::path& dir, bool transparent) {
 }
 
 TEST(Tfxpack, APixelThatTheKeyWouldHideIsAWarning) {
-  TScratch scratch;
+  TScratch scratch("tfxpack_test");
   WriteNearKeyPicture(scratch.dir, true);
   const fs::path out = scratch.dir / "my.tfx";
   const TRun run = Tfxpack({scratch.dir.string(), out.string()}, scratch.dir);
@@ -386,7 +347,7 @@ TEST(Tfxpack, APixelThatTheKeyWouldHideIsAWarning) {
 }
 
 TEST(Tfxpack, StrictMakesTheWarningAnError) {
-  TScratch scratch;
+  TScratch scratch("tfxpack_test");
   WriteNearKeyPicture(scratch.dir, true);
   const fs::path out = scratch.dir / "my.tfx";
   const TRun run = Tfxpack({"--strict", scratch.dir.string(), out.string()}, scratch.dir);
@@ -397,7 +358,7 @@ TEST(Tfxpack, StrictMakesTheWarningAnError) {
 }
 
 TEST(Tfxpack, AnOpaqueItemIsNotCheckedAgainstTheKey) {
-  TScratch scratch;
+  TScratch scratch("tfxpack_test");
   WriteNearKeyPicture(scratch.dir, false);
   const TRun run =
       Tfxpack({"--strict", scratch.dir.string(), (scratch.dir / "my.tfx").string()}, scratch.dir);
@@ -411,7 +372,7 @@ TEST(Tfxpack, AnOpaqueItemIsNotCheckedAgainstTheKey) {
 // left to tfxpack: the transparent pixels come back as the key colour and the 16-bit
 // samples rounded to 8 bits.
 TEST(Tfxpack, PalettePngWithAlphaAndSixteenBitPngArePacked) {
-  TScratch scratch;
+  TScratch scratch("tfxpack_test");
   TPngContent palette{.ColorType = 3,
                       .Width = 3,
                       .Height = 1,
