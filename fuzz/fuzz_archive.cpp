@@ -18,11 +18,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "direct_draw_surface.h"
-#include "exceptions.h"
 #include "offscreen_pictures.h"
-#include "picture_collection.h"
-#include "stream.h"
+#include <tobrix/pictures/picture_collection.h>
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/stream.h>
+
+using namespace tobrix;
 
 namespace {
 

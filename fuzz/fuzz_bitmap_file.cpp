@@ -8,8 +8,10 @@
 #include <cstdlib>
 
 #include "dib.h"
-#include "exceptions.h"
-#include "stream.h"
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/stream.h>
+
+using namespace tobrix;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemoryStream stream(data, static_cast<int64_t>(size));

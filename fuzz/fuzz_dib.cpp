@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "dib.h"
-#include "exceptions.h"
-#include "stream.h"
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/stream.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -19,7 +19,9 @@
 #include "manifest_reader.h"
 #include "offscreen_pictures.h"
 #include "pack_error.h"
-#include "picture_collection.h"
+#include <tobrix/pictures/picture_collection.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -37,10 +37,12 @@
 #include "byte_sink.h"
 #include "dib.h"
 #include "dib_writer.h"
-#include "picture_collection.h"
 #include "png_write.h"
 #include "property_writer.h"
 #include "raster_image.h"
+#include <tobrix/pictures/picture_collection.h>
+
+using namespace tobrix;
 
 namespace fs = std::filesystem;
 

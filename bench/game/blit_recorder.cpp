@@ -1,6 +1,8 @@
 #include "blit_recorder.h"
 
-#include "direct_draw_surface.h"
+#include <tobrix/platform/direct_draw_surface.h>
+
+using namespace tobrix;
 
 namespace {
 TBlitRecorder* activeRecorder = nullptr;
@@ -23,19 +25,17 @@ TBlitRecorder::~TBlitRecorder() {
 // (by its mangled name); the real function is reached through the __real_ name. A
 // member function takes the object as its first argument at the machine level.
 extern "C" {
-void __real__ZN18TDirectDrawSurface8BlitFromEiiRK5TRectPKS_b(TDirectDrawSurface* self, int32_t x,
-                                                             int32_t y, const TRect& sourceRect,
-                                                             const TDirectDrawSurface* source,
-                                                             bool transparent);
+void __real__ZN6tobrix18TDirectDrawSurface8BlitFromEiiRKNS_5TRectEPKS0_b(
+    TDirectDrawSurface* self, int32_t x, int32_t y, const TRect& sourceRect,
+    const TDirectDrawSurface* source, bool transparent);
 
-void __wrap__ZN18TDirectDrawSurface8BlitFromEiiRK5TRectPKS_b(TDirectDrawSurface* self, int32_t x,
-                                                             int32_t y, const TRect& sourceRect,
-                                                             const TDirectDrawSurface* source,
-                                                             bool transparent) {
+void __wrap__ZN6tobrix18TDirectDrawSurface8BlitFromEiiRKNS_5TRectEPKS0_b(
+    TDirectDrawSurface* self, int32_t x, int32_t y, const TRect& sourceRect,
+    const TDirectDrawSurface* source, bool transparent) {
   if (activeRecorder) [[unlikely]]
     RecordBlit(TRecordedBlit{self, source, x, y, sourceRect, transparent});
-  __real__ZN18TDirectDrawSurface8BlitFromEiiRK5TRectPKS_b(self, x, y, sourceRect, source,
-                                                          transparent);
+  __real__ZN6tobrix18TDirectDrawSurface8BlitFromEiiRKNS_5TRectEPKS0_b(self, x, y, sourceRect,
+                                                                      source, transparent);
 }
 }
 

@@ -2,27 +2,29 @@
 #include <cstdint>
 #include <vector>
 
-#include "types.h"
+#include <tobrix/platform/types.h>
 
+namespace tobrix {
 class TDirectDrawSurface;
+} // namespace tobrix
 
 // One call of TDirectDrawSurface::BlitFrom as the caller made it, before clipping.
 struct TRecordedBlit {
-  const TDirectDrawSurface* Dest = nullptr;
-  const TDirectDrawSurface* Source = nullptr;
+  const tobrix::TDirectDrawSurface* Dest = nullptr;
+  const tobrix::TDirectDrawSurface* Source = nullptr;
   int32_t X = 0;
   int32_t Y = 0;
-  TRect SourceRect;
+  tobrix::TRect SourceRect;
   bool Transparent = false;
 };
 
 // A copy that BlitFrom actually makes: the clipped source and destination rectangles
 // (always of equal, non-empty size).
 struct TClippedBlit {
-  const TDirectDrawSurface* Dest = nullptr;
-  const TDirectDrawSurface* Source = nullptr;
-  TRect SourceRect;
-  TRect DestRect;
+  const tobrix::TDirectDrawSurface* Dest = nullptr;
+  const tobrix::TDirectDrawSurface* Source = nullptr;
+  tobrix::TRect SourceRect;
+  tobrix::TRect DestRect;
   bool Transparent = false;
   bool operator==(const TClippedBlit&) const = default;
 };

@@ -25,14 +25,16 @@
 
 #include "allocation_counter.h"
 #include "blit_recorder.h"
-#include "direct_draw_surface.h"
-#include "dx_sprite_engine.h"
-#include "dxdraw.h"
 #include "game_session.h"
 #include "hero.h"
 #include "main_form.h"
 #include "main_unit.h"
 #include "virtual_keys.h"
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/dxdraw.h>
+#include <tobrix/sprites/dx_sprite_engine.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -9,10 +9,12 @@
 #include <cstdint>
 
 #include "allocation_counter.h"
-#include "direct_draw_surface.h"
-#include "dxdraw.h"
 #include "game_session.h"
 #include "main_form.h"
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/dxdraw.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -2,13 +2,15 @@
 
 #include <string>
 
-#include "direct_draw_surface.h"
-#include "direct_draw_surface_canvas.h"
-#include "dx_timer.h"
-#include "dxdraw.h"
 #include "main_form.h"
 #include "main_unit.h"
 #include "scene.h"
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/direct_draw_surface_canvas.h>
+#include <tobrix/platform/dx_timer.h>
+#include <tobrix/platform/dxdraw.h>
+
+using namespace tobrix;
 
 TGameSession::TGameSession(const std::string& archiveName) {
   HeroLook = HeroWait = HeroRightWait = HeroLeftWait = 0;

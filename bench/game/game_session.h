@@ -3,11 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "application.h"
-#include "offscreen_backend.h"
+#include <tobrix/backends/offscreen_backend.h>
+#include <tobrix/platform/application.h>
 
 class TMainForm;
+namespace tobrix {
 class TDirectDrawSurface;
+} // namespace tobrix
 
 // The program as its entry point starts it, on the offscreen display: the real main
 // window with its components and handlers, the scene built from archiveName (a missing
@@ -26,10 +28,10 @@ public:
   void Tick(uint32_t lag = 16);
 
   TMainForm& Form() const;
-  TDirectDrawSurface& BackSurface() const;
-  TOffscreenBackend& Backend() { return backend_; }
+  tobrix::TDirectDrawSurface& BackSurface() const;
+  tobrix::TOffscreenBackend& Backend() { return backend_; }
 
 private:
-  TOffscreenBackend backend_;
-  std::unique_ptr<TApplication> app_;
+  tobrix::TOffscreenBackend backend_;
+  std::unique_ptr<tobrix::TApplication> app_;
 };

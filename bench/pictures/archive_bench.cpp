@@ -16,8 +16,10 @@
 #include "archive_writer.h"
 #include "dib_writer.h"
 #include "offscreen_pictures.h"
-#include "picture_collection.h"
 #include "raster_image.h"
+#include <tobrix/pictures/picture_collection.h>
+
+using namespace tobrix;
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "dib.h"
-#include "stream.h"
+#include <tobrix/platform/stream.h>
+
+using namespace tobrix;
 
 namespace {
 

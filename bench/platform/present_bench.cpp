@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "direct_draw.h"
-#include "direct_draw_surface.h"
 #include "frame_conversion.h"
-#include "sdl_backend.h"
+#include <tobrix/backends/sdl_backend.h>
+#include <tobrix/platform/direct_draw.h>
+#include <tobrix/platform/direct_draw_surface.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -8,10 +8,12 @@
 #include <cstdint>
 
 #include "allocation_counter.h"
-#include "direct_draw.h"
-#include "direct_draw_surface.h"
-#include "dx_sprite_engine.h"
-#include "sprite_engine.h"
+#include <tobrix/platform/direct_draw.h>
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/sprites/dx_sprite_engine.h>
+#include <tobrix/sprites/sprite_engine.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -21,6 +21,8 @@
 #include "manifest_reader.h"
 #include "offscreen_pictures.h"
 
+using namespace tobrix;
+
 namespace fs = std::filesystem;
 
 namespace {

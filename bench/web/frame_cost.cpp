@@ -19,11 +19,13 @@
 #include <emscripten.h>
 #endif
 
-#include "direct_draw_surface.h"
 #include "frame_conversion.h"
 #include "game_session.h"
 #include "main_unit.h"
-#include "types.h"
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/types.h>
+
+using namespace tobrix;
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

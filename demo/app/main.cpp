@@ -5,14 +5,16 @@
 #include <filesystem>
 #include <system_error>
 
-#include "application.h"
 #include "archive_locator.h"
 #include "command_line.h"
-#include "exceptions.h"
 #include "main_form.h"
 #include "scene.h"
-#include "sdl_backend.h"
 #include "window_icon.h"
+#include <tobrix/backends/sdl_backend.h>
+#include <tobrix/platform/application.h>
+#include <tobrix/platform/exceptions.h>
+
+using namespace tobrix;
 
 int main(int argc, char** argv) {
   const TCommandLine options = TCommandLine::Parse(argc, argv);

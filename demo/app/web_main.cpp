@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <exception>
 
-#include "application.h"
 #include "main_form.h"
-#include "web_backend.h"
+#include <tobrix/backends/web_backend.h>
+#include <tobrix/platform/application.h>
+
+using namespace tobrix;
 
 namespace {
 

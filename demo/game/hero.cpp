@@ -1,12 +1,14 @@
 #include "hero.h"
 
-#include "dx_image_list.h"
-#include "dx_input.h"
 #include "main_form.h"
 #include "main_unit.h"
 #include "map_objects.h"
-#include "picture_collection.h"
-#include "sprite_engine.h"
+#include <tobrix/pictures/dx_image_list.h>
+#include <tobrix/pictures/picture_collection.h>
+#include <tobrix/platform/dx_input.h>
+#include <tobrix/sprites/sprite_engine.h>
+
+using namespace tobrix;
 
 namespace {
 

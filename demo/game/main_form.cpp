@@ -6,17 +6,19 @@
 #include <string>
 #include <string_view>
 
-#include "direct_draw_surface.h"
-#include "direct_draw_surface_canvas.h"
-#include "dx_image_list.h"
-#include "dx_input.h"
-#include "dx_sound.h"
-#include "dx_sprite_engine.h"
-#include "dx_timer.h"
-#include "dxdraw.h"
 #include "main_form_description.h"
 #include "main_unit.h"
 #include "scene.h"
+#include <tobrix/pictures/dx_image_list.h>
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/direct_draw_surface_canvas.h>
+#include <tobrix/platform/dx_input.h>
+#include <tobrix/platform/dx_sound.h>
+#include <tobrix/platform/dx_timer.h>
+#include <tobrix/platform/dxdraw.h>
+#include <tobrix/sprites/dx_sprite_engine.h>
+
+using namespace tobrix;
 
 TMainForm* MainForm = nullptr;
 

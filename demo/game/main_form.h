@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "form.h"
+#include <tobrix/platform/form.h>
 
+namespace tobrix {
 class TDXDraw;
 class TDXImageList;
 class TDXSound;
@@ -10,31 +11,32 @@ class TDXInput;
 class TDXWaveList;
 class TDXSpriteEngine;
 class TDXTimer;
+} // namespace tobrix
 
 // The program's one window: it hosts the display, the pictures, sound, input, the
 // scene and the frame clock, and routes their events to its four handlers. Every
 // setting comes from its stored description (main_form_description.cpp).
-class TMainForm : public TForm {
+class TMainForm : public tobrix::TForm {
 public:
   const char* ClassName() const override { return "TMainForm"; }
 
   // The components, in loading order. Owned by the form as their owner.
-  TDXDraw* DXDraw = nullptr;
-  TDXImageList* DXImageList = nullptr;
-  TDXSound* DXSound = nullptr;
-  TDXInput* DXInput = nullptr;
-  TDXWaveList* DXWaveList = nullptr;
-  TDXSpriteEngine* DXSpriteEngine = nullptr;
-  TDXTimer* DXTimer = nullptr;
+  tobrix::TDXDraw* DXDraw = nullptr;
+  tobrix::TDXImageList* DXImageList = nullptr;
+  tobrix::TDXSound* DXSound = nullptr;
+  tobrix::TDXInput* DXInput = nullptr;
+  tobrix::TDXWaveList* DXWaveList = nullptr;
+  tobrix::TDXSpriteEngine* DXSpriteEngine = nullptr;
+  tobrix::TDXTimer* DXTimer = nullptr;
 
   // Stops the frame clock when the display stops.
-  void DXDrawFinalize(TObject* Sender);
+  void DXDrawFinalize(tobrix::TObject* Sender);
   // Esc closes the window; every other key is left alone.
-  void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void FormKeyDown(tobrix::TObject* Sender, uint16_t& Key, tobrix::TShiftState Shift);
   // One frame: input, move, clear, draw, sweep, status overlay, present.
-  void DXTimerTimer(TObject* Sender, int32_t LagCount);
+  void DXTimerTimer(tobrix::TObject* Sender, int32_t LagCount);
   // Builds the scene once the display has started.
-  void DXDrawInitialize(TObject* Sender);
+  void DXDrawInitialize(tobrix::TObject* Sender);
 
 protected:
   void ReadState() override;

@@ -2,6 +2,8 @@
 
 #include "main_form.h"
 
+using namespace tobrix;
+
 namespace {
 
 // The key table in its stored form: for each of the 36 input states three 32-bit

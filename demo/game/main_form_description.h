@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "dx_input.h"
-#include "dx_timer.h"
-#include "dxdraw.h"
-#include "form.h"
+#include <tobrix/platform/dx_input.h>
+#include <tobrix/platform/dx_timer.h>
+#include <tobrix/platform/dxdraw.h>
+#include <tobrix/platform/form.h>
 
 class TMainForm;
 
@@ -15,26 +15,26 @@ class TMainForm;
 // when it is created; nothing else sets these values.
 struct TMainFormDescription {
   struct FormSettings {
-    TFormBorderStyle BorderStyle;
+    tobrix::TFormBorderStyle BorderStyle;
     const char* Caption;
     int ClientWidth, ClientHeight;
     int Left, Top;
-    TColor Color;
-    TFormFont Font;
+    tobrix::TColor Color;
+    tobrix::TFormFont Font;
     int PixelsPerInch;
-    void (TMainForm::*OnKeyDown)(TObject*, uint16_t&, TShiftState);
+    void (TMainForm::*OnKeyDown)(tobrix::TObject*, uint16_t&, tobrix::TShiftState);
   } Form;
 
   struct DrawSettings {
     const char* Name;
     bool AutoInitialize, AutoSize;
     int SurfaceWidth, SurfaceHeight;
-    TDXDrawDisplay Display;
-    TDXDrawOptions Options;
-    TColor Color;
+    tobrix::TDXDrawDisplay Display;
+    tobrix::TDXDrawOptions Options;
+    tobrix::TColor Color;
     int TabOrder;
-    void (TMainForm::*OnInitialize)(TObject*);
-    void (TMainForm::*OnFinalize)(TObject*);
+    void (TMainForm::*OnInitialize)(tobrix::TObject*);
+    void (TMainForm::*OnFinalize)(tobrix::TObject*);
   } DXDraw;
 
   struct ImageListSettings {
@@ -54,8 +54,8 @@ struct TMainFormDescription {
     bool ActiveOnly, UseDirectInput;
     bool KeyboardEnabled, KeyboardBindInputStates, KeyboardForceFeedback;
     std::array<uint8_t, 432> KeyboardAssigns; // 36 states x 3 slots, little-endian int32
-    TJoystickSettings Joystick;
-    TMouseSettings Mouse;
+    tobrix::TJoystickSettings Joystick;
+    tobrix::TMouseSettings Mouse;
   } DXInput;
 
   struct WaveListSettings {
@@ -72,7 +72,7 @@ struct TMainFormDescription {
     const char* Name;
     bool ActiveOnly, Enabled;
     uint32_t Interval;
-    void (TMainForm::*OnTimer)(TObject*, int32_t);
+    void (TMainForm::*OnTimer)(tobrix::TObject*, int32_t);
   } DXTimer;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
-#include "image_sprite.h"
+#include <tobrix/sprites/image_sprite.h>
 
 // A scene object that blocks the hero: the trees and the stones.
-class TMapObjects : public TImageSprite {
+class TMapObjects : public tobrix::TImageSprite {
 public:
-  using TImageSprite::TImageSprite;
+  using tobrix::TImageSprite::TImageSprite;
   const char* ClassName() const override { return "TMapObjects"; }
 };

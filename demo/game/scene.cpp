@@ -1,15 +1,17 @@
 #include "scene.h"
 
-#include "background_sprite.h"
-#include "dx_image_list.h"
-#include "dx_sprite_engine.h"
-#include "dxdraw.h"
 #include "hero.h"
 #include "main_form.h"
 #include "main_unit.h"
 #include "map_objects.h"
-#include "picture_collection.h"
-#include "sprite_engine.h"
+#include <tobrix/pictures/dx_image_list.h>
+#include <tobrix/pictures/picture_collection.h>
+#include <tobrix/platform/dxdraw.h>
+#include <tobrix/sprites/background_sprite.h>
+#include <tobrix/sprites/dx_sprite_engine.h>
+#include <tobrix/sprites/sprite_engine.h>
+
+using namespace tobrix;
 
 std::string GraphicsArchiveName = "gfx.tfx";
 

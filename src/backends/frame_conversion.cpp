@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace tobrix {
+
 namespace {
 
 inline uint32_t Expand(uint32_t p) {
@@ -58,3 +60,5 @@ void ExpandRGB565ToRGBA8888(const uint8_t* source, int32_t sourcePitch, uint8_t*
                             int32_t targetPitch, int32_t w, int32_t h) {
   ExpandRows<ExpandRGBA>(source, sourcePitch, target, targetPitch, w, h);
 }
+
+} // namespace tobrix

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace tobrix {
+
 // Expands w x h pixels of RGB565 (2 bytes each, little-endian) to 32-bit 0xFFRRGGBB
 // (4 bytes each, little-endian), widening every channel by bit replication as
 // NativeToRGB does, so the screen shows exactly the colours the surface reads back as.
@@ -12,3 +14,5 @@ void ExpandRGB565ToXRGB8888(const uint8_t* source, int32_t sourcePitch, uint8_t*
 // the layout of a browser canvas's image data.
 void ExpandRGB565ToRGBA8888(const uint8_t* source, int32_t sourcePitch, uint8_t* target,
                             int32_t targetPitch, int32_t w, int32_t h);
+
+} // namespace tobrix

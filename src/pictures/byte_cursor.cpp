@@ -1,7 +1,11 @@
 #include "byte_cursor.h"
 
-#include "exceptions.h"
+#include <tobrix/platform/exceptions.h>
+
+namespace tobrix {
 
 void TByteCursor::Fail() {
   throw EReadError("Stream read error");
 }
+
+} // namespace tobrix

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tobrix {
+
 // A read cursor over a span of bytes that checks every read against what is left.
 // The Read functions raise EReadError "Stream read error" on a short span; the Try
 // functions report it instead, for decoders whose data may simply stop.
@@ -70,3 +72,5 @@ private:
   size_t size_;
   size_t pos_ = 0;
 };
+
+} // namespace tobrix

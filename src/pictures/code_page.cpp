@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace tobrix {
+
 namespace {
 
 // The characters of bytes 0x80..0x9F; the rest of the page is Latin-1.
@@ -115,3 +117,5 @@ std::string Windows1252ToUtf8(std::string_view text) {
   for (const char ch : text) AppendUtf8(out, ByteToChar(static_cast<uint8_t>(ch)));
   return out;
 }
+
+} // namespace tobrix

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+namespace tobrix {
+
 // Names and other text of pictures are single-byte strings in the Windows-1252 code
 // page: Latin-1 plus the printable characters Windows puts in 0x80..0x9F. The five
 // bytes that page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the
@@ -17,3 +19,5 @@ std::string Utf16ToWindows1252(std::u16string_view text);
 std::string Utf8ToWindows1252(std::string_view text);
 // The other way, for output that must be UTF-8 (reports, JSON).
 std::string Windows1252ToUtf8(std::string_view text);
+
+} // namespace tobrix

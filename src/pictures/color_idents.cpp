@@ -2,7 +2,9 @@
 
 #include <array>
 
-#include "property_info.h"
+#include <tobrix/pictures/property_info.h>
+
+namespace tobrix {
 
 namespace {
 
@@ -72,3 +74,5 @@ std::optional<TColor> IdentToColor(std::string_view name) {
     if (SameAsciiText(ident.Name, name)) return ident.Value;
   return std::nullopt;
 }
+
+} // namespace tobrix

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "code_page.h"
-#include "collection.h"
 #include "color_idents.h"
-#include "component.h"
-#include "exceptions.h"
-#include "stream.h"
+#include <tobrix/platform/collection.h>
+#include <tobrix/platform/component.h>
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/stream.h>
+
+namespace tobrix {
 
 namespace {
 
@@ -274,3 +276,5 @@ void ReadComponentResource(TStream& stream, TComponent& root, const TClassInfo& 
   TComponentReader reader(stream);
   reader.ReadRootComponent(root, info);
 }
+
+} // namespace tobrix

@@ -1,8 +1,10 @@
 #pragma once
 #include <string>
 
-#include "property_info.h"
 #include "stream_cursor.h"
+#include <tobrix/pictures/property_info.h>
+
+namespace tobrix {
 
 class TComponent;
 class TStream;
@@ -82,3 +84,5 @@ private:
 
 // Reads a whole stored component: the resource header, then the component stream.
 void ReadComponentResource(TStream& stream, TComponent& root, const TClassInfo& info);
+
+} // namespace tobrix

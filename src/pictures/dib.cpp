@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "exceptions.h"
-#include "picture.h"
 #include "pixel_format.h"
-#include "stream.h"
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/picture.h>
+#include <tobrix/platform/stream.h>
+
+namespace tobrix {
 
 namespace {
 
@@ -179,3 +181,5 @@ void RegisterDIBGraphicClass() {
       return;
   TPicture::RegisterGraphicClass("dib", "Device Independent Bitmap", "TDIB", &NewDIB);
 }
+
+} // namespace tobrix

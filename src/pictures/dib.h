@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "dib_shared_image.h"
-#include "graphic.h"
+#include <tobrix/platform/graphic.h>
+
+namespace tobrix {
 
 // A device-independent bitmap as a graphic: reads the bitmap format (info or core
 // header, masks, colour table, plain, top-down or RLE4/RLE8 rows), keeps it in its
@@ -94,3 +96,5 @@ private:
 // program starts (and undone when it ends); readers of picture data call it first
 // all the same, since a static library may leave that start-up code out.
 void RegisterDIBGraphicClass();
+
+} // namespace tobrix

@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+namespace tobrix {
+
 // The value kinds of a device-independent bitmap's header, as laid out in memory
 // and in files (all numbers little-endian there).
 
@@ -52,3 +54,5 @@ constexpr uint32_t kBIBitFields = 3; // plain rows with red, green and blue mask
 
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kCoreHeaderSize = 12;
+
+} // namespace tobrix

@@ -32,9 +32,11 @@
 #include <new>
 
 #include "byte_cursor.h"
-#include "exceptions.h"
 #include "rle_decoder.h"
-#include "stream.h"
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/stream.h>
+
+namespace tobrix {
 
 namespace {
 
@@ -360,3 +362,5 @@ void TDIBSharedImage::RowToRGB(int32_t row, int32_t left, int32_t right, uint8_t
     break;
   }
 }
+
+} // namespace tobrix

@@ -6,6 +6,8 @@
 #include "dib_header.h"
 #include "pixel_layout.h"
 
+namespace tobrix {
+
 class TStream;
 
 // The bitmap behind one or more TDIBs: its header, colours, channel layout and pixel
@@ -97,3 +99,5 @@ private:
   bool compressedAsRead_ = false;
   bool inMemory_ = true;
 };
+
+} // namespace tobrix

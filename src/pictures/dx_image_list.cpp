@@ -1,4 +1,6 @@
-#include "dx_image_list.h"
+#include <tobrix/pictures/dx_image_list.h>
+
+namespace tobrix {
 
 TCustomDXImageList::TCustomDXImageList(TComponent* owner)
     : TComponent(owner), items_(std::make_unique<TPictureCollection>(this)) {}
@@ -40,3 +42,5 @@ void TCustomDXImageList::DisplayNotify(TCustomDXDraw* sender, TDXDrawNotifyType 
   default: break;
   }
 }
+
+} // namespace tobrix

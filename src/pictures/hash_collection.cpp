@@ -1,4 +1,6 @@
-#include "hash_collection.h"
+#include <tobrix/pictures/hash_collection.h>
+
+namespace tobrix {
 
 namespace {
 
@@ -52,3 +54,5 @@ TCollectionItem* THashCollection::NewItem() {
 THashCollectionItem* THashCollection::NamedItem(int index) const {
   return dynamic_cast<THashCollectionItem*>(Items(index));
 }
+
+} // namespace tobrix

@@ -1,8 +1,10 @@
-#include "hash_collection_item.h"
+#include <tobrix/pictures/hash_collection_item.h>
 
 #include <algorithm>
 
-#include "hash_collection.h"
+#include <tobrix/pictures/hash_collection.h>
+
+namespace tobrix {
 
 THashCollectionItem::THashCollectionItem(THashCollection* collection)
     : TCollectionItem(collection), hashCollection_(collection) {
@@ -71,3 +73,5 @@ void THashCollectionItem::Unlink() {
     nextInBucket_->prevInBucket_ = prevInBucket_;
   prevInBucket_ = nextInBucket_ = nullptr;
 }
+
+} // namespace tobrix

@@ -1,10 +1,12 @@
-#include "picture_collection.h"
+#include <tobrix/pictures/picture_collection.h>
 
 #include "component_reader.h"
 #include "dib.h"
-#include "dxdraw.h"
 #include "picture_collection_component.h"
-#include "stream.h"
+#include <tobrix/platform/dxdraw.h>
+#include <tobrix/platform/stream.h>
+
+namespace tobrix {
 
 namespace {
 
@@ -92,3 +94,5 @@ void TPictureCollection::LoadFromStream(TStream& stream) {
     RebuildSurfaces();
   }
 }
+
+} // namespace tobrix

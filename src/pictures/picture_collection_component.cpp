@@ -1,7 +1,9 @@
 #include "picture_collection_component.h"
 
-#include "exceptions.h"
-#include "picture_collection.h"
+#include <tobrix/pictures/picture_collection.h>
+#include <tobrix/platform/exceptions.h>
+
+namespace tobrix {
 
 namespace {
 
@@ -32,3 +34,5 @@ const TClassInfo& TPictureCollectionComponent::ClassInfo() {
   static const TClassInfo info{.Properties = kHolderProperties};
   return info;
 }
+
+} // namespace tobrix

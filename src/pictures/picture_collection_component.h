@@ -1,6 +1,8 @@
 #pragma once
-#include "component.h"
-#include "property_info.h"
+#include <tobrix/pictures/property_info.h>
+#include <tobrix/platform/component.h>
+
+namespace tobrix {
 
 class TPictureCollection;
 
@@ -21,3 +23,5 @@ public:
 private:
   TPictureCollection* list_ = nullptr; // not owned
 };
+
+} // namespace tobrix

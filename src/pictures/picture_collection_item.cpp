@@ -1,12 +1,14 @@
-#include "picture_collection_item.h"
+#include <tobrix/pictures/picture_collection_item.h>
 
 #include <algorithm>
 #include <exception>
 
-#include "direct_draw_surface.h"
-#include "dxdraw.h"
-#include "exceptions.h"
-#include "picture_collection.h"
+#include <tobrix/pictures/picture_collection.h>
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/dxdraw.h>
+#include <tobrix/platform/exceptions.h>
+
+namespace tobrix {
 
 namespace {
 
@@ -244,3 +246,5 @@ void TPictureCollectionItem::Assign(const TObject& source) {
   picture_.Assign(item->picture_);
   if (wasActive) RebuildSurfaces();
 }
+
+} // namespace tobrix

@@ -1,5 +1,7 @@
 #include "pixel_layout.h"
 
+namespace tobrix {
+
 TPixelLayout TPixelLayout::FromWidths(int r, int g, int b) {
   TPixelLayout layout;
   layout.BlueMask = (1u << b) - 1;
@@ -26,3 +28,5 @@ int MaskWidth(uint32_t mask) {
     ++width;
   return width;
 }
+
+} // namespace tobrix

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace tobrix {
+
 // Where the red, green and blue channels sit in a 16- or 32-bit pixel. The channels
 // are always packed at the bottom of the pixel value, red highest and blue lowest;
 // only the three widths vary. The shifts and losses are those a device driver uses
@@ -43,3 +45,5 @@ inline TPixelLayout PixelLayout565() {
 // its lowest set bit. The lowest set bit is looked for in bits 0 to 30; a mask with
 // none there is counted from bit 31. The count stops at bit 31, so it is 0 to 32.
 int MaskWidth(uint32_t mask);
+
+} // namespace tobrix

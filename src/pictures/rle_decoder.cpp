@@ -5,6 +5,8 @@
 
 #include "byte_cursor.h"
 
+namespace tobrix {
+
 namespace {
 
 // The decoder's position and the only code that stores pixels. Every store goes
@@ -121,3 +123,5 @@ void DecodeRLE(const uint8_t* data, size_t size, int bitCount, int64_t rowBytes,
       cursor.SkipIfAny();
   }
 }
+
+} // namespace tobrix

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tobrix {
+
 // Expands RLE8 (bitCount 8) or RLE4 (bitCount 4) bitmap data into pixel memory of
 // height rows of rowBytes bytes each, bottom row first, which the caller has filled
 // with zeros. Decoding starts at column 0 of the bottom row.
@@ -14,3 +16,5 @@
 // left the top of the image nothing more can land, and decoding stops.
 void DecodeRLE(const uint8_t* data, size_t size, int bitCount, int64_t rowBytes, int64_t height,
                uint8_t* pixels);
+
+} // namespace tobrix

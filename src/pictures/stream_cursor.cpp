@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "exceptions.h"
-#include "stream.h"
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/stream.h>
+
+namespace tobrix {
 
 TStreamCursor::TStreamCursor(TStream& stream)
     : stream_(stream), streamLeft_(static_cast<uint64_t>(stream.Remaining())) {}
@@ -95,3 +97,5 @@ std::string TStreamCursor::ReadText(uint64_t count) {
   Read(text.data(), text.size());
   return text;
 }
+
+} // namespace tobrix

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tobrix {
+
 class TStream;
 
 // A read cursor over the rest of a stream, read through a buffer of 4096 bytes.
@@ -53,3 +55,5 @@ private:
   size_t end_ = 0;
   uint64_t streamLeft_ = 0; // bytes of the stream not yet in the buffer
 };
+
+} // namespace tobrix

@@ -1,9 +1,11 @@
-#include "application.h"
+#include <tobrix/platform/application.h>
 
 #include <algorithm>
 
-#include "exceptions.h"
-#include "form.h"
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/form.h>
+
+namespace tobrix {
 
 TApplication* Application = nullptr;
 
@@ -140,3 +142,5 @@ void TApplication::DiscardForm(TForm* form) {
     mainForm_ = nullptr;
   forms_.erase(it);
 }
+
+} // namespace tobrix

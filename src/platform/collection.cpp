@@ -1,8 +1,10 @@
-#include "collection.h"
+#include <tobrix/platform/collection.h>
 
 #include <algorithm>
 
-#include "exceptions.h"
+#include <tobrix/platform/exceptions.h>
+
+namespace tobrix {
 
 TCollection::TCollection(TObject* owner) : owner_(owner) {}
 
@@ -67,3 +69,5 @@ void TCollection::MoveItem(int from, int to) {
   else
     std::rotate(begin + to, begin + from, begin + from + 1);
 }
+
+} // namespace tobrix

@@ -1,7 +1,9 @@
-#include "collection_item.h"
+#include <tobrix/platform/collection_item.h>
 
-#include "collection.h"
-#include "exceptions.h"
+#include <tobrix/platform/collection.h>
+#include <tobrix/platform/exceptions.h>
+
+namespace tobrix {
 
 TCollectionItem::TCollectionItem(TCollection* collection) {
   if (collection)
@@ -40,3 +42,5 @@ void TCollectionItem::Assign(const TObject& source) {
 TObject* TCollectionItem::GetOwner() const {
   return collection_;
 }
+
+} // namespace tobrix

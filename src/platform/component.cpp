@@ -1,6 +1,8 @@
-#include "component.h"
+#include <tobrix/platform/component.h>
 
 #include <algorithm>
+
+namespace tobrix {
 
 TComponent::TComponent(TComponent* owner) {
   if (owner) owner->InsertComponent(this);
@@ -40,3 +42,5 @@ void TComponent::RemoveComponent(TComponent* component) {
   for (TComponent* other : std::vector<TComponent*>(components_))
     other->Notification(component, TOperation::opRemove);
 }
+
+} // namespace tobrix

@@ -1,8 +1,10 @@
-#include "direct_draw.h"
+#include <tobrix/platform/direct_draw.h>
 
 #include <algorithm>
 
-#include "direct_draw_surface.h"
+#include <tobrix/platform/direct_draw_surface.h>
+
+namespace tobrix {
 
 TDirectDraw::TDirectDraw(int bitCount, int64_t videoMemoryBytes, int64_t systemMemoryBytes)
     : bitCount_(bitCount), videoLimit_(videoMemoryBytes), systemLimit_(systemMemoryBytes) {}
@@ -36,3 +38,5 @@ bool TDirectDraw::Reserve(int64_t bytes, bool& inSystemMemory) {
 void TDirectDraw::Release(int64_t bytes, bool inSystemMemory) {
   (inSystemMemory ? systemUsed_ : videoUsed_) -= bytes;
 }
+
+} // namespace tobrix

@@ -1,4 +1,4 @@
-#include "direct_draw_surface.h"
+#include <tobrix/platform/direct_draw_surface.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,11 +11,13 @@
 #include <emmintrin.h>
 #endif
 
-#include "direct_draw.h"
-#include "direct_draw_surface_canvas.h"
-#include "exceptions.h"
-#include "graphic.h"
 #include "pixel_format.h"
+#include <tobrix/platform/direct_draw.h>
+#include <tobrix/platform/direct_draw_surface_canvas.h>
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/graphic.h>
+
+namespace tobrix {
 
 namespace {
 
@@ -355,3 +357,5 @@ bool TDirectDrawSurface::AcquireDC() {
 }
 
 void TDirectDrawSurface::ReleaseDC() { dcHeld_ = false; }
+
+} // namespace tobrix

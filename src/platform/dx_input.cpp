@@ -1,7 +1,9 @@
-#include "dx_input.h"
+#include <tobrix/platform/dx_input.h>
 
-#include "application.h"
-#include "backend.h"
+#include <tobrix/platform/application.h>
+#include <tobrix/platform/backend.h>
+
+namespace tobrix {
 
 bool TKeyboardSettings::ReadAssigns(const uint8_t* bytes, size_t size) {
   if (size != sizeof(int32_t) * 3 * kInputStateCount) return false;
@@ -61,3 +63,5 @@ void TDXInput::PollInput() {
   }
   States = united;
 }
+
+} // namespace tobrix

@@ -1,8 +1,10 @@
-#include "dx_timer.h"
+#include <tobrix/platform/dx_timer.h>
 
 #include <algorithm>
 
-#include "application.h"
+#include <tobrix/platform/application.h>
+
+namespace tobrix {
 
 TDXTimer::TDXTimer(TComponent* owner) : TComponent(owner) {}
 
@@ -64,3 +66,5 @@ void TDXTimer::DoIdle(bool& done) {
   }
   if (OnTimer) OnTimer(this, static_cast<int32_t>(lag));
 }
+
+} // namespace tobrix

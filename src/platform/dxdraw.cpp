@@ -1,12 +1,14 @@
-#include "dxdraw.h"
+#include <tobrix/platform/dxdraw.h>
 
 #include <algorithm>
 
-#include "application.h"
-#include "direct_draw.h"
-#include "direct_draw_surface.h"
-#include "exceptions.h"
-#include "form.h"
+#include <tobrix/platform/application.h>
+#include <tobrix/platform/direct_draw.h>
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/form.h>
+
+namespace tobrix {
 
 TCustomDXDraw::TCustomDXDraw(TComponent* owner) : TComponent(owner) {}
 
@@ -273,3 +275,5 @@ void TCustomDXDraw::WindowActivated() {
 void TCustomDXDraw::WindowDestroying() {
   Finalize();
 }
+
+} // namespace tobrix

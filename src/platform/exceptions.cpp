@@ -1,4 +1,6 @@
-#include "exceptions.h"
+#include <tobrix/platform/exceptions.h>
+
+namespace tobrix {
 
 std::string Format(const std::string& format, std::initializer_list<TFormatArg> args) {
   std::string out;
@@ -24,3 +26,5 @@ std::string Format(const std::string& format, std::initializer_list<TFormatArg> 
   }
   return out;
 }
+
+} // namespace tobrix

@@ -1,9 +1,11 @@
-#include "form.h"
+#include <tobrix/platform/form.h>
 
 #include <vector>
 
-#include "application.h"
-#include "dxdraw.h"
+#include <tobrix/platform/application.h>
+#include <tobrix/platform/dxdraw.h>
+
+namespace tobrix {
 
 TForm::TForm() : TComponent(nullptr) {}
 
@@ -59,3 +61,5 @@ void TForm::KeyDown(uint16_t& key, TShiftState shift) {
 void TForm::Activated() {
   ForEachDisplay([](TCustomDXDraw& d) { d.WindowActivated(); });
 }
+
+} // namespace tobrix

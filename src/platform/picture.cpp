@@ -1,6 +1,8 @@
-#include "picture.h"
+#include <tobrix/platform/picture.h>
 
-#include "stream.h"
+#include <tobrix/platform/stream.h>
+
+namespace tobrix {
 
 namespace {
 
@@ -57,3 +59,5 @@ std::vector<TGraphicClassEntry> TPicture::GraphicClasses() {
   const auto& registry = Registry();
   return {registry.rbegin(), registry.rend()};
 }
+
+} // namespace tobrix

@@ -1,5 +1,7 @@
 #include "pixel_format.h"
 
+namespace tobrix {
+
 namespace {
 
 // The classic desktop scheme's values, 0x00BBGGRR, indexed by system colour number.
@@ -78,3 +80,5 @@ uint32_t ColorToRGB(TColor color) {
   }
   return color & 0xFFFFFF;
 }
+
+} // namespace tobrix

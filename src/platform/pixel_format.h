@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "types.h"
+#include <tobrix/platform/types.h>
+
+namespace tobrix {
 
 // The one conversion from an 8-bit-per-channel colour to a surface's raw pixel value.
 // Pictures copied onto surfaces and colour keys both go through it, so a key always
@@ -17,3 +19,5 @@ void NativeToRGB(int bitCount, uint32_t pixel, uint8_t& r, uint8_t& g, uint8_t& 
 // Resolves a colour value to plain red, green and blue: with the top bit set, the
 // lowest byte names a system colour whose fixed value this platform defines.
 uint32_t ColorToRGB(TColor color);
+
+} // namespace tobrix

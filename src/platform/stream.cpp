@@ -1,4 +1,4 @@
-#include "stream.h"
+#include <tobrix/platform/stream.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "exceptions.h"
+#include <tobrix/platform/exceptions.h>
+
+namespace tobrix {
 
 int64_t TStream::Size() {
   const int64_t pos = Seek(0, TSeekOrigin::soCurrent);
@@ -76,3 +78,5 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
   const off_t r = ::lseek(fd_, static_cast<off_t>(offset), whence);
   return r < 0 ? 0 : static_cast<int64_t>(r);
 }
+
+} // namespace tobrix

@@ -1,11 +1,13 @@
-#include "background_sprite.h"
+#include <tobrix/sprites/background_sprite.h>
 
 #include <algorithm>
 
-#include "direct_draw_surface.h"
-#include "picture_collection_item.h"
-#include "sprite_engine.h"
 #include "sprite_helpers.h"
+#include <tobrix/pictures/picture_collection_item.h>
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/sprites/sprite_engine.h>
+
+namespace tobrix {
 
 namespace {
 
@@ -177,3 +179,5 @@ bool TBackgroundSprite::HitTest(TSprite* other) {
   }
   return false;
 }
+
+} // namespace tobrix

@@ -1,6 +1,8 @@
-#include "draw_order_list.h"
+#include <tobrix/sprites/draw_order_list.h>
 
 #include <algorithm>
+
+namespace tobrix {
 
 void TDrawOrderList::MakeRoom(bool atFront) {
   const bool roomy = size_ + 1 <= capacity_ / 2;
@@ -56,3 +58,5 @@ void TDrawOrderList::Move(size_t from, size_t to) noexcept {
   else if (to > from)
     std::rotate(first + from, first + from + 1, first + to + 1);
 }
+
+} // namespace tobrix

@@ -1,4 +1,6 @@
-#include "dx_sprite_engine.h"
+#include <tobrix/sprites/dx_sprite_engine.h>
+
+namespace tobrix {
 
 TCustomDXSpriteEngine::TCustomDXSpriteEngine(TComponent* owner)
     : TComponent(owner), engine_(std::make_unique<TSpriteEngine>(nullptr)) {}
@@ -53,3 +55,5 @@ void TCustomDXSpriteEngine::Notification(TComponent* component, TOperation opera
   // simply dropped here. A display that stays alive is unlinked through SetDXDraw.
   if (operation == TOperation::opRemove && component == dxDraw_) dxDraw_ = nullptr;
 }
+
+} // namespace tobrix

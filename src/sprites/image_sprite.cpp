@@ -1,12 +1,14 @@
-#include "image_sprite.h"
+#include <tobrix/sprites/image_sprite.h>
 
 #include <algorithm>
 #include <cstddef>
 
-#include "direct_draw_surface.h"
-#include "picture_collection_item.h"
-#include "sprite_engine.h"
 #include "sprite_helpers.h"
+#include <tobrix/pictures/picture_collection_item.h>
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/sprites/sprite_engine.h>
+
+namespace tobrix {
 
 namespace {
 
@@ -234,3 +236,5 @@ bool PixelsOverlap(TDirectDrawSurface* surface1, TDirectDrawSurface* surface2, c
     return false; // no pixel is read at other depths
   }
 }
+
+} // namespace tobrix

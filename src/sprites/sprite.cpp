@@ -1,11 +1,13 @@
-#include "sprite.h"
+#include <tobrix/sprites/sprite.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "sprite_engine.h"
 #include "sprite_helpers.h"
+#include <tobrix/sprites/sprite_engine.h>
+
+namespace tobrix {
 
 // Ownership of children, in one place: the parent's Children hold the unique_ptr, and
 // every way a sprite dies goes through its own destructor, which detaches it from the
@@ -305,3 +307,5 @@ size_t TSprite::DrawOrderIndex(const TSprite* child) const {
   while (order[i] != child) ++i;
   return i;
 }
+
+} // namespace tobrix

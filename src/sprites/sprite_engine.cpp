@@ -1,6 +1,8 @@
-#include "sprite_engine.h"
+#include <tobrix/sprites/sprite_engine.h>
 
-#include "direct_draw_surface.h"
+#include <tobrix/platform/direct_draw_surface.h>
+
+namespace tobrix {
 
 TSpriteEngine::TSpriteEngine(TSprite* parent) : TSprite(parent) {}
 
@@ -31,3 +33,5 @@ void TSpriteEngine::BindSurface(TDirectDrawSurface* surface) {
   Width = targetRect_.Right - targetRect_.Left;
   Height = targetRect_.Bottom - targetRect_.Top;
 }
+
+} // namespace tobrix

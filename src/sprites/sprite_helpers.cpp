@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace tobrix {
+
 double PositiveModFloat(double x, int32_t m) {
   if (m == 0) return x;
   double r;
@@ -17,3 +19,5 @@ double PositiveModFloat(double x, int32_t m) {
   if (!(r >= 0)) r += m;
   return r;
 }
+
+} // namespace tobrix

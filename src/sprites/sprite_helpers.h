@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "types.h"
+#include <tobrix/platform/types.h>
+
+namespace tobrix {
 
 // Small arithmetic shared by the sprite classes: rectangle overlap for culling and
 // collisions, and the wrap-around remainders used by tiled sprites and looping
@@ -29,3 +31,5 @@ inline int32_t PositiveMod(int32_t i, int32_t m) {
 // with the product formed in 64-bit integers, plus m when r is not >= 0. m = 0 returns
 // x unchanged. NaN stays NaN.
 double PositiveModFloat(double x, int32_t m);
+
+} // namespace tobrix

@@ -4,20 +4,22 @@
 #include <utility>
 #include <vector>
 
-#include "direct_draw.h"
-#include "direct_draw_surface.h"
-#include "direct_draw_surface_canvas.h"
-#include "dx_input.h"
-#include "dx_sprite_engine.h"
-#include "dx_timer.h"
-#include "dxdraw.h"
 #include "game_fixture.h"
 #include "hero.h"
 #include "main_form.h"
 #include "main_unit.h"
 #include "scene.h"
-#include "sprite.h"
-#include "sprite_engine.h"
+#include <tobrix/platform/direct_draw.h>
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/direct_draw_surface_canvas.h>
+#include <tobrix/platform/dx_input.h>
+#include <tobrix/platform/dx_timer.h>
+#include <tobrix/platform/dxdraw.h>
+#include <tobrix/sprites/dx_sprite_engine.h>
+#include <tobrix/sprites/sprite.h>
+#include <tobrix/sprites/sprite_engine.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include "main_unit.h"
 #include "scene.h"
 
+using namespace tobrix;
+
 void GameFixture::SetUp() {
   HeroLook = HeroWait = HeroRightWait = HeroLeftWait = 0;
   Hero = nullptr;

@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <memory>
 
-#include "application.h"
-#include "offscreen_backend.h"
+#include <tobrix/backends/offscreen_backend.h>
+#include <tobrix/platform/application.h>
 
 class THero;
 
@@ -29,6 +29,6 @@ protected:
   void Pump();
   THero& TheHero();
 
-  TOffscreenBackend backend;
-  std::unique_ptr<TApplication> app;
+  tobrix::TOffscreenBackend backend;
+  std::unique_ptr<tobrix::TApplication> app;
 };

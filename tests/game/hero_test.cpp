@@ -1,12 +1,14 @@
 #include <string>
 
-#include "dx_sprite_engine.h"
 #include "game_fixture.h"
 #include "hero.h"
 #include "main_form.h"
 #include "main_unit.h"
-#include "picture_collection_item.h"
-#include "sprite_engine.h"
+#include <tobrix/pictures/picture_collection_item.h>
+#include <tobrix/sprites/dx_sprite_engine.h>
+#include <tobrix/sprites/sprite_engine.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -3,17 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "direct_draw.h"
-#include "direct_draw_surface.h"
-#include "dx_image_list.h"
-#include "dxdraw.h"
 #include "game_fixture.h"
 #include "hero.h"
 #include "main_form.h"
 #include "main_unit.h"
-#include "picture_collection.h"
-#include "picture_collection_item.h"
-#include "types.h"
+#include <tobrix/pictures/dx_image_list.h>
+#include <tobrix/pictures/picture_collection.h>
+#include <tobrix/pictures/picture_collection_item.h>
+#include <tobrix/platform/direct_draw.h>
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/dxdraw.h>
+#include <tobrix/platform/types.h>
+
+using namespace tobrix;
 
 // The display loses every surface as it does when the user switches away from the
 // full-screen program, here between frames of a walk through the scene. The next

@@ -3,20 +3,22 @@
 #include <vector>
 
 #include "archive_writer.h"
-#include "background_sprite.h"
-#include "dx_image_list.h"
-#include "dx_input.h"
-#include "dx_sound.h"
-#include "dx_sprite_engine.h"
-#include "dx_timer.h"
-#include "dxdraw.h"
 #include "game_fixture.h"
 #include "hero.h"
 #include "main_form.h"
 #include "main_unit.h"
 #include "map_objects.h"
 #include "scene.h"
-#include "sprite_engine.h"
+#include <tobrix/pictures/dx_image_list.h>
+#include <tobrix/platform/dx_input.h>
+#include <tobrix/platform/dx_sound.h>
+#include <tobrix/platform/dx_timer.h>
+#include <tobrix/platform/dxdraw.h>
+#include <tobrix/sprites/background_sprite.h>
+#include <tobrix/sprites/dx_sprite_engine.h>
+#include <tobrix/sprites/sprite_engine.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -8,13 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "application.h"
-#include "dx_input.h"
 #include "hero.h"
 #include "main_form.h"
 #include "main_unit.h"
 #include "scene.h"
-#include "sdl_backend.h"
+#include <tobrix/backends/sdl_backend.h>
+#include <tobrix/platform/application.h>
+#include <tobrix/platform/dx_input.h>
+
+using namespace tobrix;
 
 namespace {
 

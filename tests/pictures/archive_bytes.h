@@ -106,7 +106,7 @@ inline std::vector<uint8_t> Archive(const TBytes& holderEntries,
                                     std::string_view componentName = "") {
   TBytes stream;
   stream.Raw({'T', 'P', 'F', '0'});
-  stream.Append(Str("TPictureCollectionComponent"));
+  stream.Append(Str("tobrix::TPictureCollectionComponent"));
   stream.Append(Str(componentName));
   stream.Append(holderEntries);
   stream.U8(0).U8(0);

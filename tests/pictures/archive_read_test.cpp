@@ -7,11 +7,13 @@
 
 #include "archive_writer.h"
 #include "dib.h"
-#include "exceptions.h"
-#include "picture_collection.h"
-#include "stream.h"
+#include <tobrix/pictures/picture_collection.h>
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/stream.h>
 
 #include "archive_bytes.h"
+
+using namespace tobrix;
 
 namespace {
 

@@ -67,9 +67,9 @@ inline TBytes Masks(uint32_t red, uint32_t green, uint32_t blue) {
 }
 
 // The colour entry the fixtures use for index i.
-inline TRGBQuad PaletteEntry(int i) {
-  return TRGBQuad{static_cast<uint8_t>(i * 3 + 1), static_cast<uint8_t>(i * 5 + 2),
-                  static_cast<uint8_t>(i * 7 + 3), 0};
+inline tobrix::TRGBQuad PaletteEntry(int i) {
+  return tobrix::TRGBQuad{static_cast<uint8_t>(i * 3 + 1), static_cast<uint8_t>(i * 5 + 2),
+                          static_cast<uint8_t>(i * 7 + 3), 0};
 }
 
 // count entries of PaletteEntry: 4 bytes each (blue, green, red, 0), or 3 bytes
@@ -77,7 +77,7 @@ inline TRGBQuad PaletteEntry(int i) {
 inline TBytes Palette(int count, bool core = false) {
   TBytes bytes;
   for (int i = 0; i < count; ++i) {
-    const TRGBQuad c = PaletteEntry(i);
+    const tobrix::TRGBQuad c = PaletteEntry(i);
     bytes.U8(c.Blue).U8(c.Green).U8(c.Red);
     if (!core)
       bytes.U8(0);
@@ -89,7 +89,7 @@ inline TBytes Palette(int count, bool core = false) {
 inline std::vector<uint8_t> PaletteRGB(std::initializer_list<int> indexes) {
   std::vector<uint8_t> rgb;
   for (int i : indexes) {
-    const TRGBQuad c = PaletteEntry(i);
+    const tobrix::TRGBQuad c = PaletteEntry(i);
     rgb.insert(rgb.end(), {c.Red, c.Green, c.Blue});
   }
   return rgb;

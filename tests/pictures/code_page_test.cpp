@@ -5,6 +5,8 @@
 
 #include "code_page.h"
 
+using namespace tobrix;
+
 namespace {
 
 TEST(CodePage, WideTextToWindows1252) {

@@ -1,8 +1,10 @@
 // The platform's ordered collection that the named items build on.
 #include <gtest/gtest.h>
 
-#include "collection.h"
-#include "exceptions.h"
+#include <tobrix/platform/collection.h>
+#include <tobrix/platform/exceptions.h>
+
+using namespace tobrix;
 
 namespace {
 

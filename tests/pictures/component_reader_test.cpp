@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "collection.h"
-#include "component.h"
 #include "component_reader.h"
-#include "exceptions.h"
-#include "picture_collection.h"
-#include "stream.h"
+#include <tobrix/pictures/picture_collection.h>
+#include <tobrix/platform/collection.h>
+#include <tobrix/platform/component.h>
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/stream.h>
 
 #include "archive_bytes.h"
+
+using namespace tobrix;
 
 namespace {
 

@@ -8,8 +8,10 @@
 
 #include "bitmap_bytes.h"
 #include "dib.h"
-#include "exceptions.h"
-#include "stream.h"
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/stream.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -8,10 +8,12 @@
 
 #include "bitmap_bytes.h"
 #include "dib.h"
-#include "exceptions.h"
-#include "picture.h"
 #include "pixel_format.h"
-#include "stream.h"
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/picture.h>
+#include <tobrix/platform/stream.h>
+
+using namespace tobrix;
 
 namespace {
 

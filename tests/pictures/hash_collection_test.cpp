@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "exceptions.h"
-#include "hash_collection.h"
+#include <tobrix/pictures/hash_collection.h>
+#include <tobrix/platform/exceptions.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -2,10 +2,12 @@
 // stop, registration and the display going away.
 #include <gtest/gtest.h>
 
-#include "direct_draw.h"
-#include "dx_image_list.h"
+#include <tobrix/pictures/dx_image_list.h>
+#include <tobrix/platform/direct_draw.h>
 
 #include "picture_display.h"
+
+using namespace tobrix;
 
 namespace {
 

@@ -9,23 +9,23 @@
 
 #include "dib.h"
 #include "dib_writer.h"
-#include "direct_draw.h"
-#include "direct_draw_surface.h"
-#include "dx_image_list.h"
-#include "dxdraw.h"
 #include "offscreen_pictures.h"
 #include "pictures_form.h"
 #include "pixel_format.h"
 #include "raster_image.h"
-#include "stream.h"
+#include <tobrix/pictures/dx_image_list.h>
+#include <tobrix/platform/direct_draw.h>
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/dxdraw.h>
+#include <tobrix/platform/stream.h>
 
 // A TDIB holding image, written with the given layout and read back.
-inline std::unique_ptr<TDIB> MakeDib(const TRasterImage& image, int bitsPerPixel = 24) {
+inline std::unique_ptr<tobrix::TDIB> MakeDib(const TRasterImage& image, int bitsPerPixel = 24) {
   TDibOptions options;
   options.BitsPerPixel = bitsPerPixel;
   const std::vector<uint8_t> bytes = TDibWriter::Write(image, options);
-  TMemoryStream stream(bytes.data(), static_cast<int64_t>(bytes.size()));
-  auto dib = std::make_unique<TDIB>();
+  tobrix::TMemoryStream stream(bytes.data(), static_cast<int64_t>(bytes.size()));
+  auto dib = std::make_unique<tobrix::TDIB>();
   dib->ReadImage(stream);
   return dib;
 }
@@ -41,7 +41,7 @@ inline TRasterImage Gradient(int32_t width, int32_t height) {
 }
 
 inline uint16_t Native(TRgb c) {
-  return static_cast<uint16_t>(RGBToNative(16, c.R, c.G, c.B));
+  return static_cast<uint16_t>(tobrix::RGBToNative(16, c.R, c.G, c.B));
 }
 
 struct PictureDisplay : ::testing::Test {
@@ -50,17 +50,17 @@ struct PictureDisplay : ::testing::Test {
 
   void SetUp() override { ASSERT_TRUE(form->DXDraw->Initialized()); }
 
-  TPictureCollection& Pictures() { return form->DXImageList->Items(); }
-  TDirectDrawSurface& Back() { return *form->DXDraw->BackSurface(); }
+  tobrix::TPictureCollection& Pictures() { return form->DXImageList->Items(); }
+  tobrix::TDirectDrawSurface& Back() { return *form->DXDraw->BackSurface(); }
 
   // A new item of the image list holding image.
-  TPictureCollectionItem& AddPicture(const TRasterImage& image, int bitsPerPixel = 24) {
-    auto* item = static_cast<TPictureCollectionItem*>(Pictures().Add());
+  tobrix::TPictureCollectionItem& AddPicture(const TRasterImage& image, int bitsPerPixel = 24) {
+    auto* item = static_cast<tobrix::TPictureCollectionItem*>(Pictures().Add());
     item->Picture().SetGraphic(MakeDib(image, bitsPerPixel));
     return *item;
   }
 
-  static uint16_t Pixel(const TDirectDrawSurface& surface, int32_t x, int32_t y) {
+  static uint16_t Pixel(const tobrix::TDirectDrawSurface& surface, int32_t x, int32_t y) {
     uint16_t v;
     std::memcpy(&v, surface.Pixels() + static_cast<size_t>(y) * surface.Pitch() + x * 2, 2);
     return v;

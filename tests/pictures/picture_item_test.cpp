@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "archive_writer.h"
-#include "exceptions.h"
-#include "picture_collection.h"
+#include <tobrix/pictures/picture_collection.h>
+#include <tobrix/platform/exceptions.h>
 
 #include "archive_bytes.h"
 #include "picture_display.h"
+
+using namespace tobrix;
 
 namespace {
 

@@ -8,7 +8,9 @@
 
 #include "bitmap_bytes.h"
 #include "dib.h"
-#include "stream.h"
+#include <tobrix/platform/stream.h>
+
+using namespace tobrix;
 
 namespace {
 

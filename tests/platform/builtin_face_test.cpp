@@ -6,6 +6,8 @@
 
 #include "builtin_face.h"
 
+using namespace tobrix;
+
 namespace {
 
 const TBuiltinFace& Face() {

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "builtin_face.h"
-#include "direct_draw.h"
-#include "direct_draw_surface.h"
-#include "direct_draw_surface_canvas.h"
-#include "exceptions.h"
 #include "glyph_cache.h"
 #include "pixel_format.h"
+#include <tobrix/platform/direct_draw.h>
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/direct_draw_surface_canvas.h>
+#include <tobrix/platform/exceptions.h>
+
+using namespace tobrix;
 
 namespace {
 

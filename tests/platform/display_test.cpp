@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "application.h"
-#include "direct_draw.h"
-#include "direct_draw_surface.h"
-#include "dxdraw.h"
-#include "exceptions.h"
-#include "form.h"
-#include "offscreen_backend.h"
+#include <tobrix/backends/offscreen_backend.h>
+#include <tobrix/platform/application.h>
+#include <tobrix/platform/direct_draw.h>
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/dxdraw.h>
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/form.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "frame_conversion.h"
 
+using namespace tobrix;
+
 namespace {
 
 // Every 16-bit value in one row, odd width so that the tail after the blocks is used.

@@ -6,6 +6,8 @@
 
 #include "frame_pacer.h"
 
+using namespace tobrix;
+
 namespace {
 
 constexpr int64_t kInterval = 16667; // 60 Hz

@@ -3,9 +3,11 @@
 #include <array>
 #include <vector>
 
-#include "application.h"
-#include "dx_input.h"
-#include "offscreen_backend.h"
+#include <tobrix/backends/offscreen_backend.h>
+#include <tobrix/platform/application.h>
+#include <tobrix/platform/dx_input.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -2,9 +2,11 @@
 
 #include <vector>
 
-#include "application.h"
-#include "dx_timer.h"
-#include "offscreen_backend.h"
+#include <tobrix/backends/offscreen_backend.h>
+#include <tobrix/platform/application.h>
+#include <tobrix/platform/dx_timer.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -2,8 +2,10 @@
 
 #include <string>
 
-#include "types.h"
 #include "virtual_keys.h"
+#include <tobrix/platform/types.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -2,9 +2,11 @@
 
 #include <string>
 
-#include "types.h"
 #include "virtual_keys.h"
 #include "web_keys.h"
+#include <tobrix/platform/types.h>
+
+using namespace tobrix;
 
 namespace {
 

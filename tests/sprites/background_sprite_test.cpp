@@ -6,12 +6,14 @@
 #include <sstream>
 #include <string>
 
-#include "background_sprite.h"
-#include "picture_collection_item.h"
-#include "sprite_engine.h"
 #include "sprite_helpers.h"
+#include <tobrix/pictures/picture_collection_item.h>
+#include <tobrix/sprites/background_sprite.h>
+#include <tobrix/sprites/sprite_engine.h>
 
 #include "sprite_display.h"
+
+using namespace tobrix;
 
 namespace {
 

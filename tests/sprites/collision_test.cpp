@@ -3,7 +3,9 @@
 #include <ostream>
 
 #include "probe_sprite.h"
-#include "sprite_engine.h"
+#include <tobrix/sprites/sprite_engine.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "draw_order_list.h"
+#include <tobrix/sprites/draw_order_list.h>
+
+using namespace tobrix;
 
 namespace {
 

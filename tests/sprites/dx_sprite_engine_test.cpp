@@ -2,14 +2,16 @@
 
 #include <memory>
 
-#include "application.h"
-#include "direct_draw.h"
-#include "direct_draw_surface.h"
-#include "dx_sprite_engine.h"
-#include "dxdraw.h"
-#include "form.h"
-#include "offscreen_backend.h"
 #include "probe_sprite.h"
+#include <tobrix/backends/offscreen_backend.h>
+#include <tobrix/platform/application.h>
+#include <tobrix/platform/direct_draw.h>
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/dxdraw.h>
+#include <tobrix/platform/form.h>
+#include <tobrix/sprites/dx_sprite_engine.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -7,14 +7,16 @@
 #include <tuple>
 #include <vector>
 
-#include "background_sprite.h"
-#include "direct_draw.h"
-#include "direct_draw_surface.h"
-#include "image_sprite.h"
-#include "picture_collection_item.h"
-#include "sprite_engine.h"
+#include <tobrix/pictures/picture_collection_item.h>
+#include <tobrix/platform/direct_draw.h>
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/sprites/background_sprite.h>
+#include <tobrix/sprites/image_sprite.h>
+#include <tobrix/sprites/sprite_engine.h>
 
 #include "sprite_display.h"
+
+using namespace tobrix;
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "probe_sprite.h"
 
+using namespace tobrix;
+
 TProbe::TProbe(TSprite* parent, std::string name, TLog& log, double left, double top, int32_t w,
                int32_t h)
     : TProbe(parent, std::move(name), log) {

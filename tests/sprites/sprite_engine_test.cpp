@@ -2,10 +2,12 @@
 
 #include <memory>
 
-#include "direct_draw.h"
-#include "direct_draw_surface.h"
 #include "probe_sprite.h"
-#include "sprite_engine.h"
+#include <tobrix/platform/direct_draw.h>
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/sprites/sprite_engine.h>
+
+using namespace tobrix;
 
 namespace {
 

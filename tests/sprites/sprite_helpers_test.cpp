@@ -7,6 +7,8 @@
 
 #include "sprite_helpers.h"
 
+using namespace tobrix;
+
 namespace {
 
 struct OverlapCase {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "probe_sprite.h"
-#include "sprite_engine.h"
+#include <tobrix/sprites/sprite_engine.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -7,7 +7,9 @@
 
 #include "dib.h"
 #include "dib_cases.h"
-#include "stream.h"
+#include <tobrix/platform/stream.h>
+
+using namespace tobrix;
 
 namespace {
 

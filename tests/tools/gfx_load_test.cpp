@@ -10,10 +10,12 @@
 
 #include "dib.h"
 #include "gfx_names.h"
-#include "picture_collection.h"
-#include "picture_collection_item.h"
 #include "reference_archive.h"
 #include "reference_dib.h"
+#include <tobrix/pictures/picture_collection.h>
+#include <tobrix/pictures/picture_collection_item.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -1,9 +1,11 @@
 #include "offscreen_pictures.h"
 
-#include "dx_image_list.h"
-#include "dxdraw.h"
-#include "exceptions.h"
 #include "pictures_form.h"
+#include <tobrix/pictures/dx_image_list.h>
+#include <tobrix/platform/dxdraw.h>
+#include <tobrix/platform/exceptions.h>
+
+using namespace tobrix;
 
 TOffscreenPictures::TOffscreenPictures(const std::string& title) : app_(backend_) {
   app_.Title = title;

@@ -1,13 +1,15 @@
 #pragma once
 #include <string>
 
-#include "application.h"
-#include "offscreen_backend.h"
+#include <tobrix/backends/offscreen_backend.h>
+#include <tobrix/platform/application.h>
 
+namespace tobrix {
 class TDirectDrawSurface;
 class TDXDraw;
 class TDXImageList;
 class TPictureCollection;
+} // namespace tobrix
 class TPicturesForm;
 
 // An offscreen 800 x 600 x 16 display, started, with an image list bound to it:
@@ -22,16 +24,16 @@ public:
   TOffscreenPictures(const TOffscreenPictures&) = delete;
   TOffscreenPictures& operator=(const TOffscreenPictures&) = delete;
 
-  TApplication& Application() { return app_; }
-  TOffscreenBackend& Backend() { return backend_; }
+  tobrix::TApplication& Application() { return app_; }
+  tobrix::TOffscreenBackend& Backend() { return backend_; }
   TPicturesForm& Form() { return *form_; }
-  TDXDraw& Display();
-  TDXImageList& ImageList();
-  TPictureCollection& Pictures();
-  TDirectDrawSurface& BackSurface();
+  tobrix::TDXDraw& Display();
+  tobrix::TDXImageList& ImageList();
+  tobrix::TPictureCollection& Pictures();
+  tobrix::TDirectDrawSurface& BackSurface();
 
 private:
-  TOffscreenBackend backend_;
-  TApplication app_;
+  tobrix::TOffscreenBackend backend_;
+  tobrix::TApplication app_;
   TPicturesForm* form_ = nullptr; // owned by the application
 };

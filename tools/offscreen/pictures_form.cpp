@@ -1,7 +1,9 @@
 #include "pictures_form.h"
 
-#include "dx_image_list.h"
-#include "dxdraw.h"
+#include <tobrix/pictures/dx_image_list.h>
+#include <tobrix/platform/dxdraw.h>
+
+using namespace tobrix;
 
 void TPicturesForm::ReadState() {
   DXDraw = new TDXDraw(this);

@@ -11,21 +11,23 @@
 #include <string>
 #include <vector>
 
-#include "application.h"
-#include "background_sprite.h"
-#include "dx_image_list.h"
-#include "dx_input.h"
-#include "dx_sprite_engine.h"
 #include "hero.h"
-#include "image_sprite.h"
 #include "main_form.h"
 #include "main_unit.h"
-#include "offscreen_backend.h"
 #include "png_write.h"
-#include "picture_collection_item.h"
 #include "replay_script.h"
 #include "scene.h"
-#include "sprite_engine.h"
+#include <tobrix/backends/offscreen_backend.h>
+#include <tobrix/pictures/dx_image_list.h>
+#include <tobrix/pictures/picture_collection_item.h>
+#include <tobrix/platform/application.h>
+#include <tobrix/platform/dx_input.h>
+#include <tobrix/sprites/background_sprite.h>
+#include <tobrix/sprites/dx_sprite_engine.h>
+#include <tobrix/sprites/image_sprite.h>
+#include <tobrix/sprites/sprite_engine.h>
+
+using namespace tobrix;
 
 namespace {
 

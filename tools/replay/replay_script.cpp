@@ -5,7 +5,9 @@
 #include <charconv>
 #include <sstream>
 
-#include "types.h"
+#include <tobrix/platform/types.h>
+
+using namespace tobrix;
 
 namespace {
 

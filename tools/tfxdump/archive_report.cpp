@@ -6,8 +6,10 @@
 
 #include "code_page.h"
 #include "dib.h"
-#include "direct_draw_surface.h"
-#include "picture_collection.h"
+#include <tobrix/pictures/picture_collection.h>
+#include <tobrix/platform/direct_draw_surface.h>
+
+using namespace tobrix;
 
 namespace {
 

@@ -19,11 +19,13 @@
 #include "archive_report.h"
 #include "component_reader.h"
 #include "dib.h"
-#include "exceptions.h"
 #include "offscreen_pictures.h"
-#include "picture_collection.h"
 #include "png_write.h"
-#include "stream.h"
+#include <tobrix/pictures/picture_collection.h>
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/stream.h>
+
+using namespace tobrix;
 
 namespace {
 

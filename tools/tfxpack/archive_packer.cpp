@@ -7,12 +7,14 @@
 #include "archive_writer.h"
 #include "dib.h"
 #include "encoding_chooser.h"
-#include "exceptions.h"
 #include "pack_error.h"
-#include "picture_collection.h"
 #include "pixel_format.h"
 #include "png_reader.h"
-#include "stream.h"
+#include <tobrix/pictures/picture_collection.h>
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/stream.h>
+
+using namespace tobrix;
 
 namespace {
 

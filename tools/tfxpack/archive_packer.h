@@ -6,7 +6,9 @@
 
 #include "manifest.h"
 
+namespace tobrix {
 class TPictureCollection;
+} // namespace tobrix
 
 // Gives the bytes of a file named in the manifest (relative to its folder), or raises
 // EPackError saying why it cannot be read.
@@ -41,7 +43,7 @@ public:
   // program's) and checks that every item holds the pixels Pack gave it: the archive
   // as the program will read it. Raises EPackError with the reader's message when
   // the program would not load it.
-  void Verify(const std::vector<uint8_t>& bytes, TPictureCollection& pictures) const;
+  void Verify(const std::vector<uint8_t>& bytes, tobrix::TPictureCollection& pictures) const;
 
 private:
   TFileLoader loader_;

@@ -19,10 +19,12 @@
 
 #include "archive_packer.h"
 #include "atomic_file.h"
-#include "exceptions.h"
 #include "manifest_reader.h"
 #include "offscreen_pictures.h"
 #include "pack_error.h"
+#include <tobrix/platform/exceptions.h>
+
+using namespace tobrix;
 
 namespace fs = std::filesystem;
 

@@ -2,6 +2,8 @@
 
 #include "code_page.h"
 
+using namespace tobrix;
+
 std::string TManifestItem::Label() const {
   std::string label = "item " + std::to_string(Index);
   if (!Settings.Name.empty())

@@ -8,9 +8,11 @@
 
 #include "code_page.h"
 #include "color_names.h"
-#include "hash_collection.h"
 #include "pack_error.h"
-#include "property_info.h"
+#include <tobrix/pictures/hash_collection.h>
+#include <tobrix/pictures/property_info.h>
+
+using namespace tobrix;
 
 using json = nlohmann::json;
 

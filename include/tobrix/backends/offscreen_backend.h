@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/backend.h>
+
+namespace tobrix {
 
 // A back end without any window: messages, keys, the joystick and the clock are set
 // by its caller, presented frames are kept in memory, and error boxes are recorded.
 // Tests and tools run the real program on it.
-class TOffscreenBackend : public TBackend {
+class TOBRIX_API TOffscreenBackend : public TBackend {
 public:
   TOffscreenBackend();
 
@@ -95,3 +98,5 @@ private:
   bool cursorVisible_ = true;
   std::string caption_;
 };
+
+} // namespace tobrix

@@ -2,7 +2,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "backend.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/backend.h>
+
+namespace tobrix {
 
 // The real machine through SDL2: one borderless window, presented through an SDL
 // renderer with vsync; the keyboard, the first joystick and the millisecond clock.
@@ -17,7 +20,7 @@
 // Without a display, CreateMainWindow raises an Exception with the reason; SDL's
 // window-less video drivers ("offscreen", "dummy") count as no display unless the user
 // asked for them through SDL_VIDEODRIVER.
-class TSdlBackend : public TBackend {
+class TOBRIX_API TSdlBackend : public TBackend {
 public:
   TSdlBackend();
   ~TSdlBackend() override;
@@ -60,3 +63,5 @@ private:
   struct TImpl;
   std::unique_ptr<TImpl> impl_;
 };
+
+} // namespace tobrix

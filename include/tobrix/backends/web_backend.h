@@ -1,7 +1,10 @@
 #pragma once
 #include <memory>
 
-#include "backend.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/backend.h>
+
+namespace tobrix {
 
 // The browser: the page's 800x600 canvas "screen", the keyboard through the page's key
 // events, the first game pad through the Gamepad API, and the page's millisecond clock.
@@ -15,7 +18,7 @@
 // shown when the program has ended; this back end keeps the page's
 // window.tobrixStatus = { frames, ended, errors } up to date. Alt+Enter switches the
 // page between full screen and a window.
-class TWebBackend : public TBackend {
+class TOBRIX_API TWebBackend : public TBackend {
 public:
   TWebBackend();
   ~TWebBackend() override;
@@ -57,3 +60,5 @@ private:
   struct TImpl;
   std::unique_ptr<TImpl> impl_;
 };
+
+} // namespace tobrix

@@ -1,16 +1,19 @@
 #pragma once
 #include <memory>
 
-#include "component.h"
-#include "dxdraw.h"
-#include "picture_collection.h"
+#include <tobrix/export.h>
+#include <tobrix/pictures/picture_collection.h>
+#include <tobrix/platform/component.h>
+#include <tobrix/platform/dxdraw.h>
+
+namespace tobrix {
 
 // The image list: owns the picture collection and keeps it in step with a display.
 // Registered with the display, it binds the pictures when the display starts
 // (dnInitialized), rebuilds their surfaces whenever the display has restored its own
 // (dnRestored), frees them when it stops (dnFinalizing) and forgets the display when
 // that is destroyed (dnDestroying).
-class TCustomDXImageList : public TComponent {
+class TOBRIX_API TCustomDXImageList : public TComponent {
 public:
   explicit TCustomDXImageList(TComponent* owner);
   // Unregisters from the display (a started one then frees the pictures' surfaces)
@@ -43,8 +46,10 @@ private:
 };
 
 // The image list as placed on a form.
-class TDXImageList : public TCustomDXImageList {
+class TOBRIX_API TDXImageList : public TCustomDXImageList {
 public:
   using TCustomDXImageList::TCustomDXImageList;
   const char* ClassName() const override { return "TDXImageList"; }
 };
+
+} // namespace tobrix

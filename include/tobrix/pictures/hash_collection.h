@@ -4,8 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "collection.h"
-#include "hash_collection_item.h"
+#include <tobrix/export.h>
+#include <tobrix/pictures/hash_collection_item.h>
+#include <tobrix/platform/collection.h>
+
+namespace tobrix {
 
 // The chain number of a name: with the name lower-cased byte by byte and n its
 // length, (n * 16 + b[0] + b[n - 2]) mod 256 when n >= 2 (b[n - 2] is the
@@ -15,16 +18,16 @@
 // letters in 0x80..0x9F). Lower-casing maps A-Z, the accented capitals
 // 0xC0..0xDE except 0xD7, and 0x8A, 0x8C, 0x8E, 0x9F to their small letters; all
 // other bytes stay. No locale is consulted, so the result is the same everywhere.
-uint8_t NameHash(std::string_view name);
+TOBRIX_API uint8_t NameHash(std::string_view name);
 
 // Whether two names are equal without regard to letter case, with the same
 // lower-casing as NameHash.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+TOBRIX_API bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
 // An ordered collection of named items that also keeps 256 hash chains over the
 // items' names. Among items whose names are equal without regard to letter case,
 // lookup finds the one whose name was set last.
-class THashCollection : public TCollection {
+class TOBRIX_API THashCollection : public TCollection {
 public:
   explicit THashCollection(TObject* owner = nullptr) : TCollection(owner) {}
   ~THashCollection() override;
@@ -45,3 +48,5 @@ private:
 
   std::array<THashCollectionItem*, 256> buckets_{}; // chain heads; not owned
 };
+
+} // namespace tobrix

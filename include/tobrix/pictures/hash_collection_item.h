@@ -1,14 +1,17 @@
 #pragma once
 #include <string>
 
-#include "collection_item.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/collection_item.h>
+
+namespace tobrix {
 
 class THashCollection;
 
 // An item with a Name, kept linked into the hash chain of its name in its
 // THashCollection and remembering its own position there (CachedIndex), so that a
 // lookup by name needs no search of the ordered list.
-class THashCollectionItem : public TCollectionItem {
+class TOBRIX_API THashCollectionItem : public TCollectionItem {
 public:
   // Appends the item to collection (when given) with an empty name, at the head of
   // chain 0.
@@ -48,3 +51,5 @@ private:
   THashCollectionItem* prevInBucket_ = nullptr; // not owned; none at the chain's head
   THashCollectionItem* nextInBucket_ = nullptr; // not owned
 };
+
+} // namespace tobrix

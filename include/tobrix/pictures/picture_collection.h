@@ -4,10 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "exceptions.h"
-#include "hash_collection.h"
-#include "picture_collection_item.h"
-#include "property_info.h"
+#include <tobrix/export.h>
+#include <tobrix/pictures/hash_collection.h>
+#include <tobrix/pictures/picture_collection_item.h>
+#include <tobrix/pictures/property_info.h>
+#include <tobrix/platform/exceptions.h>
+
+namespace tobrix {
 
 class TCustomDXDraw;
 class TStream;
@@ -17,7 +20,7 @@ TOBRIX_ERROR_CLASS(EPictureCollectionError, Exception);
 // The named pictures of an image list, in order, found by name without regard to
 // letter case. The collection is bound to a display (Activate) or not; while the
 // display it is bound to is started, its pictures can have surfaces.
-class TPictureCollection : public THashCollection {
+class TOBRIX_API TPictureCollection : public THashCollection {
 public:
   using TColorTable = std::array<uint8_t, 1024>;
 
@@ -74,3 +77,5 @@ private:
   TCustomDXDraw* display_ = nullptr; // not owned
   TColorTable colorTable_{};
 };
+
+} // namespace tobrix

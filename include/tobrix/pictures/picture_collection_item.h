@@ -3,16 +3,19 @@
 #include <memory>
 #include <vector>
 
-#include "hash_collection_item.h"
-#include "picture.h"
-#include "property_info.h"
-#include "types.h"
+#include <tobrix/export.h>
+#include <tobrix/pictures/hash_collection_item.h>
+#include <tobrix/pictures/property_info.h>
+#include <tobrix/platform/picture.h>
+#include <tobrix/platform/types.h>
+
+namespace tobrix {
 
 class TDirectDrawSurface;
 class TPictureCollection;
 
 // One pattern of a picture: a rectangle on one of the picture's surfaces.
-struct TPictureCollectionItemPattern {
+struct TOBRIX_API TPictureCollectionItemPattern {
   TRect Area;
   // One of the item's surfaces, not owned; none when the surface could not be made.
   TDirectDrawSurface* Source = nullptr;
@@ -31,7 +34,7 @@ struct TPictureCollectionItemPattern {
 // States: not active (no surfaces); active without surfaces (just activated); active
 // with surfaces (after a rebuild). The bitmap stays in memory for the item's whole
 // life, so that every rebuild starts again from it.
-class TPictureCollectionItem : public THashCollectionItem {
+class TOBRIX_API TPictureCollectionItem : public THashCollectionItem {
 public:
   // Appends the item to collection (when given): Transparent on, everything else 0,
   // false or empty.
@@ -131,3 +134,5 @@ private:
   std::vector<TPictureCollectionItemPattern> patterns_;
   std::vector<std::unique_ptr<TDirectDrawSurface>> surfaces_; // owned
 };
+
+} // namespace tobrix

@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include <tobrix/export.h>
+
+namespace tobrix {
+
 class TObject;
 class TStream;
 struct TClassInfo;
@@ -24,12 +28,12 @@ enum class TPropertyKind {
 };
 
 // An object together with the description of its class.
-struct TBoundObject {
+struct TOBRIX_API TBoundObject {
   TObject* Object = nullptr;
   const TClassInfo* Info = nullptr;
 };
 
-struct TPropertyInfo {
+struct TOBRIX_API TPropertyInfo {
   std::string_view Name;
   TPropertyKind Kind = TPropertyKind::Integer;
   // Integer, Color and Boolean (0 or 1).
@@ -42,13 +46,13 @@ struct TPropertyInfo {
 };
 
 // A property that is not published but stored as a binary block under its name.
-struct TStoredPropertyInfo {
+struct TOBRIX_API TStoredPropertyInfo {
   std::string_view Name;
   // Reads the block, given as a stream over its bytes that lives for the call.
   void (*ReadBinary)(TObject& object, TStream& block) = nullptr;
 };
 
-struct TClassInfo {
+struct TOBRIX_API TClassInfo {
   std::span<const TPropertyInfo> Properties = {};
   std::span<const TStoredPropertyInfo> StoredProperties = {};
   // For a collection: the description of its items, which its Add() creates.
@@ -79,3 +83,5 @@ inline bool IsValidIdent(std::string_view name) {
   }
   return true;
 }
+
+} // namespace tobrix

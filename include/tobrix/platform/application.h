@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/backend.h>
+
+namespace tobrix {
 
 class TForm;
 
 // The application object: the message loop with idle processing, the title, the
 // forms, termination and the error box.
-class TApplication {
+class TOBRIX_API TApplication {
 public:
   explicit TApplication(TBackend& backend);
   ~TApplication();
@@ -88,4 +91,6 @@ private:
 };
 
 // The one application object, set while it exists.
-extern TApplication* Application;
+extern TOBRIX_API TApplication* Application;
+
+} // namespace tobrix

@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "types.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/types.h>
+
+namespace tobrix {
 
 class TDirectDrawSurface;
 
 // A message from the window system to the application.
-struct TBackendEvent {
+struct TOBRIX_API TBackendEvent {
   enum class Kind {
     KeyDown,      // Key holds the virtual-key code, Shift the modifiers
     KeyUp,
@@ -23,7 +26,7 @@ struct TBackendEvent {
   TShiftState shift = 0;
 };
 
-struct TVideoMode {
+struct TOBRIX_API TVideoMode {
   int Width = 0;
   int Height = 0;
   int BitCount = 0;
@@ -32,7 +35,7 @@ struct TVideoMode {
 
 // The state of a joystick: axes from -1000 (left, up) to 1000 (right, down) after the
 // device's own centring, 32 buttons as bits.
-struct TJoystickState {
+struct TOBRIX_API TJoystickState {
   int32_t X = 0;
   int32_t Y = 0;
   int32_t Z = 0;
@@ -42,7 +45,7 @@ struct TJoystickState {
 // What the application, the display, the timer and the input need from the machine.
 // Two implementations: a real window through SDL, and an offscreen one for tests and
 // tools that has no window at all and is driven by its caller.
-class TBackend {
+class TOBRIX_API TBackend {
 public:
   virtual ~TBackend() = default;
 
@@ -77,3 +80,5 @@ public:
   // where no box can be shown it returns at once.
   virtual void ShowErrorBox(const std::string& caption, const std::string& text) = 0;
 };
+
+} // namespace tobrix

@@ -1,8 +1,11 @@
 #pragma once
 #include <vector>
 
-#include "collection_item.h"
-#include "object.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/collection_item.h>
+#include <tobrix/platform/object.h>
+
+namespace tobrix {
 
 // An ordered, owning list of items. Items append themselves when created with the
 // collection (directly or through Add) and remove themselves when destroyed; the
@@ -11,7 +14,7 @@
 // A derived collection whose items reach into the derived part while they are
 // destroyed must call Clear() in its own destructor: by the time this base's
 // destructor runs the derived part is gone.
-class TCollection : public TObject {
+class TOBRIX_API TCollection : public TObject {
 public:
   // owner is reported by GetOwner; not owned.
   explicit TCollection(TObject* owner = nullptr);
@@ -51,3 +54,5 @@ private:
   // own destructor, which is also how Clear and Delete destroy it.
   std::vector<TCollectionItem*> items_;
 };
+
+} // namespace tobrix

@@ -1,14 +1,17 @@
 #pragma once
 #include <string>
 
-#include "object.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/object.h>
+
+namespace tobrix {
 
 class TCollection;
 
 // One entry of an ordered collection. An item created with a collection appends
 // itself at the end of it and from then on is owned by it; destroying the item
 // (directly or through the collection) takes it out of the list again.
-class TCollectionItem : public TObject {
+class TOBRIX_API TCollectionItem : public TObject {
 public:
   // Appends the item to collection when one is given; with none the item stands alone.
   explicit TCollectionItem(TCollection* collection);
@@ -35,3 +38,5 @@ private:
   friend class TCollection;
   TCollection* collection_ = nullptr; // not owned: the collection owns this item
 };
+
+} // namespace tobrix

@@ -2,7 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "object.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/object.h>
+
+namespace tobrix {
 
 enum class TOperation { opInsert, opRemove };
 
@@ -11,7 +14,7 @@ enum class TOperation { opInsert, opRemove };
 // created first. When a component leaves its owner, the owner and every other
 // component of that owner receive Notification(component, opRemove), so that links
 // to it can be dropped.
-class TComponent : public TObject {
+class TOBRIX_API TComponent : public TObject {
 public:
   explicit TComponent(TComponent* owner);
   ~TComponent() override;
@@ -46,3 +49,5 @@ private:
   std::vector<TComponent*> components_;
   bool destroying_ = false;
 };
+
+} // namespace tobrix

@@ -2,7 +2,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "object.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/object.h>
+
+namespace tobrix {
 
 class TDirectDrawSurface;
 
@@ -10,7 +13,7 @@ class TDirectDrawSurface;
 // format, and is lost with it (as happens when the user switches away from a
 // full-screen program). Video memory is a budget: a surface that does not fit falls
 // back to system memory; one that fits neither cannot be made.
-class TDirectDraw : public TObject {
+class TOBRIX_API TDirectDraw : public TObject {
 public:
   static constexpr int64_t kUnlimited = INT64_MAX;
 
@@ -46,3 +49,5 @@ private:
   int64_t systemUsed_ = 0;
   std::vector<TDirectDrawSurface*> surfaces_;
 };
+
+} // namespace tobrix

@@ -3,8 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "object.h"
-#include "types.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/object.h>
+#include <tobrix/platform/types.h>
+
+namespace tobrix {
 
 class TDirectDraw;
 class TGraphic;
@@ -12,7 +15,7 @@ class TDirectDrawSurfaceCanvas;
 
 // What a successful lock hands out. Bits points at the first pixel of the locked
 // rectangle and stays valid until Unlock.
-struct TSurfaceLock {
+struct TOBRIX_API TSurfaceLock {
   uint8_t* Bits = nullptr;
   int32_t Pitch = 0;
   int BitCount = 0;
@@ -21,7 +24,7 @@ struct TSurfaceLock {
 
 // An off-screen surface in the pixel format of its device object (16 bits per pixel,
 // RGB565, on the display). Pixel rows run top to bottom.
-class TDirectDrawSurface : public TObject {
+class TOBRIX_API TDirectDrawSurface : public TObject {
 public:
   // The surface exists only once it is given a size. dd must outlive the surface.
   explicit TDirectDrawSurface(TDirectDraw* dd);
@@ -112,3 +115,5 @@ private:
   uint32_t colorKey_ = 0;
   std::unique_ptr<TDirectDrawSurfaceCanvas> canvas_;
 };
+
+} // namespace tobrix

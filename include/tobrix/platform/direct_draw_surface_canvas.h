@@ -3,18 +3,21 @@
 #include <string>
 #include <string_view>
 
-#include "types.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/types.h>
+
+namespace tobrix {
 
 class TDirectDrawSurface;
 
 enum TBrushStyle { bsSolid, bsClear };
 
-struct TBrush {
+struct TOBRIX_API TBrush {
   TBrushStyle Style = bsSolid;
   TColor Color = clWhite;
 };
 
-struct TFont {
+struct TOBRIX_API TFont {
   std::string Name = "MS Sans Serif";
   TColor Color = clWindowText;
   int Size = 8; // points; at 96 pixels per inch one point is 4/3 pixels
@@ -24,7 +27,7 @@ struct TFont {
 // TextOut after a release and handed back by ReleaseCanvas. Text is drawn in the
 // program's built-in face whatever the font's name (see TBuiltinFace); its characters
 // are cached per size, so repeated text costs only the copying of glyph pixels.
-class TDirectDrawSurfaceCanvas {
+class TOBRIX_API TDirectDrawSurfaceCanvas {
 public:
   explicit TDirectDrawSurfaceCanvas(TDirectDrawSurface& surface);
   ~TDirectDrawSurfaceCanvas();
@@ -43,3 +46,5 @@ private:
   TDirectDrawSurface& surface_;
   bool holding_ = false;
 };
+
+} // namespace tobrix

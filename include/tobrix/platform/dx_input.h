@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "component.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/component.h>
+
+namespace tobrix {
 
 // The input states in bit order.
 enum TDXInputState : uint8_t {
@@ -17,7 +20,7 @@ enum TDXInputState : uint8_t {
 constexpr int kInputStateCount = 36;
 
 // A set of input states; a state's position is its bit number.
-class TDXInputStates {
+class TOBRIX_API TDXInputStates {
 public:
   TDXInputStates() = default;
   explicit TDXInputStates(uint64_t bits) : bits_(bits & kAll) {}
@@ -36,7 +39,7 @@ private:
 // For every state three virtual-key codes; 0 is an empty slot.
 using TKeyAssignList = std::array<std::array<int32_t, 3>, kInputStateCount>;
 
-struct TKeyboardSettings {
+struct TOBRIX_API TKeyboardSettings {
   bool Enabled = true;
   bool BindInputStates = true;
   bool ForceFeedback = false;
@@ -48,7 +51,7 @@ struct TKeyboardSettings {
   bool ReadAssigns(const uint8_t* bytes, size_t size);
 };
 
-struct TJoystickSettings {
+struct TOBRIX_API TJoystickSettings {
   bool Enabled = true;
   bool BindInputStates = true;
   bool ForceFeedback = false;
@@ -58,14 +61,14 @@ struct TJoystickSettings {
   int RangeX = 1000, RangeY = 1000, RangeZ = 1000;
 };
 
-struct TMouseSettings {
+struct TOBRIX_API TMouseSettings {
   bool Enabled = false;
   bool BindInputStates = false;
   bool ForceFeedback = false;
 };
 
 // Keyboard and joystick state sampled into one set of input states.
-class TDXInput : public TComponent {
+class TOBRIX_API TDXInput : public TComponent {
 public:
   explicit TDXInput(TComponent* owner) : TComponent(owner) {}
   const char* ClassName() const override { return "TDXInput"; }
@@ -85,3 +88,5 @@ public:
   static TDXInputStates KeyboardStates(const TKeyAssignList& assigns,
                                        const std::array<bool, 256>& down);
 };
+
+} // namespace tobrix

@@ -1,11 +1,14 @@
 #pragma once
 #include <cstdint>
 
-#include "component.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/component.h>
+
+namespace tobrix {
 
 // The sound device. The program opens it and never plays anything, so on this
 // platform it holds its settings and stays silent.
-class TDXSound : public TComponent {
+class TOBRIX_API TDXSound : public TComponent {
 public:
   using TComponent::TComponent;
   const char* ClassName() const override { return "TDXSound"; }
@@ -23,7 +26,7 @@ private:
 };
 
 // A list of sounds for a sound device; always empty here.
-class TDXWaveList : public TComponent {
+class TOBRIX_API TDXWaveList : public TComponent {
 public:
   using TComponent::TComponent;
   const char* ClassName() const override { return "TDXWaveList"; }
@@ -35,3 +38,5 @@ public:
     if (operation == TOperation::opRemove && component == DXSound) DXSound = nullptr;
   }
 };
+
+} // namespace tobrix

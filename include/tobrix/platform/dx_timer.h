@@ -2,7 +2,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "component.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/component.h>
+
+namespace tobrix {
 
 using TDXTimerEvent = std::function<void(TObject* sender, int32_t lagCount)>;
 
@@ -10,7 +13,7 @@ using TDXTimerEvent = std::function<void(TObject* sender, int32_t lagCount)>;
 // the message queue is empty it ticks, measures the time since the previous tick
 // (LagCount, in Interval units, at least 1) and fires OnTimer. It also measures the
 // ticks per second over windows of at least one second.
-class TDXTimer : public TComponent {
+class TOBRIX_API TDXTimer : public TComponent {
 public:
   explicit TDXTimer(TComponent* owner);
   ~TDXTimer() override;
@@ -49,3 +52,5 @@ private:
   int64_t ticksInWindow_ = 0;
   int32_t framesPerSecond_ = 0;
 };
+
+} // namespace tobrix

@@ -4,9 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "backend.h"
-#include "component.h"
-#include "types.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/backend.h>
+#include <tobrix/platform/component.h>
+#include <tobrix/platform/types.h>
+
+namespace tobrix {
 
 class TDirectDraw;
 class TDirectDrawSurface;
@@ -42,7 +45,7 @@ enum TDXDrawOption {
 using TDXDrawOptions = uint32_t;
 
 // The screen mode a display asks for, and how far a replacement may differ.
-struct TDXDrawDisplay {
+struct TOBRIX_API TDXDrawDisplay {
   int Width = 640;
   int Height = 480;
   int BitCount = 8;
@@ -58,7 +61,7 @@ using TNotifyEvent = std::function<void(TObject* sender)>;
 // The display: switches the screen mode, owns the screen surface and the back
 // surface that frames are drawn into, presents frames, and tells its listeners about
 // every step of its life.
-class TCustomDXDraw : public TComponent {
+class TOBRIX_API TCustomDXDraw : public TComponent {
 public:
   explicit TCustomDXDraw(TComponent* owner);
   ~TCustomDXDraw() override;
@@ -134,8 +137,10 @@ private:
   int cursor_ = 0;
 };
 
-class TDXDraw : public TCustomDXDraw {
+class TOBRIX_API TDXDraw : public TCustomDXDraw {
 public:
   using TCustomDXDraw::TCustomDXDraw;
   const char* ClassName() const override { return "TDXDraw"; }
 };
+
+} // namespace tobrix

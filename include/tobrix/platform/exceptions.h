@@ -2,9 +2,13 @@
 #include <exception>
 #include <string>
 
+#include <tobrix/export.h>
+
+namespace tobrix {
+
 // The error family of the whole program. Every error carries only a message built
 // from a fixed format; the classes tell the kinds apart.
-class Exception : public std::exception {
+class TOBRIX_API Exception : public std::exception {
 public:
   explicit Exception(std::string message) : message_(std::move(message)) {}
   const std::string& Message() const { return message_; }
@@ -14,10 +18,10 @@ private:
   std::string message_;
 };
 
-#define TOBRIX_ERROR_CLASS(Name, Base)                                                          \
-  class Name : public Base {                                                                    \
-  public:                                                                                       \
-    using Base::Base;                                                                           \
+#define TOBRIX_ERROR_CLASS(Name, Base)                                                             \
+  class TOBRIX_API Name : public Base {                                                            \
+  public:                                                                                          \
+    using Base::Base;                                                                              \
   }
 
 TOBRIX_ERROR_CLASS(EListError, Exception);
@@ -41,7 +45,7 @@ TOBRIX_ERROR_CLASS(EDirectDrawSurfaceError, EDirectXError);
 // next integer argument, in order; "%%" is a percent sign. Extra placeholders stay
 // as they are, extra arguments are ignored. Only this small subset is supported, so
 // a format can never read an argument of the wrong type.
-struct TFormatArg {
+struct TOBRIX_API TFormatArg {
   TFormatArg(const std::string& s) : text(s) {}
   TFormatArg(const char* s) : text(s) {}
   TFormatArg(int v) : text(std::to_string(v)) {}
@@ -51,4 +55,6 @@ struct TFormatArg {
   std::string text;
 };
 
-std::string Format(const std::string& format, std::initializer_list<TFormatArg> args);
+TOBRIX_API std::string Format(const std::string& format, std::initializer_list<TFormatArg> args);
+
+} // namespace tobrix

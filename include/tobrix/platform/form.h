@@ -3,14 +3,17 @@
 #include <functional>
 #include <string>
 
-#include "component.h"
-#include "types.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/component.h>
+#include <tobrix/platform/types.h>
+
+namespace tobrix {
 
 class TCustomDXDraw;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 
-struct TFormFont {
+struct TOBRIX_API TFormFont {
   std::string Name = "MS Sans Serif";
   int Height = -11;
   int Charset = 1; // the default character set
@@ -23,7 +26,7 @@ using TKeyEvent = std::function<void(TObject* sender, uint16_t& key, TShiftState
 // A top-level window hosting components. Its window handle is made when the form is
 // loaded and destroyed when the form is torn down; the displays among its components
 // watch its messages (first show, activation, handle destruction).
-class TForm : public TComponent {
+class TOBRIX_API TForm : public TComponent {
 public:
   TForm();
   ~TForm() override;
@@ -71,3 +74,5 @@ private:
   bool shown_ = false;
   bool tornDown_ = false;
 };
+
+} // namespace tobrix

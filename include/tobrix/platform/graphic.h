@@ -2,14 +2,17 @@
 #include <cstdint>
 #include <memory>
 
-#include "object.h"
-#include "types.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/object.h>
+#include <tobrix/platform/types.h>
+
+namespace tobrix {
 
 class TStream;
 
 // Where a graphic draws its pixels: raw memory of a surface in the surface's format.
 // Valid only for the duration of the call that receives it.
-struct TPixelTarget {
+struct TOBRIX_API TPixelTarget {
   uint8_t* Bits = nullptr; // first pixel of the top row
   int32_t Pitch = 0;       // bytes from one row to the next
   int32_t Width = 0;
@@ -19,7 +22,7 @@ struct TPixelTarget {
 
 // A picture format: a class that can read its data from a stream and draw itself.
 // Concrete classes are registered with the picture holder by class name.
-class TGraphic : public TObject {
+class TOBRIX_API TGraphic : public TObject {
 public:
   const char* ClassName() const override { return "TGraphic"; }
 
@@ -40,3 +43,5 @@ public:
   // drawable form of itself on first use.
   virtual void DrawTo(const TPixelTarget& target, const TRect& source) = 0;
 };
+
+} // namespace tobrix

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace tobrix {
+
 // Virtual-key codes of the keys that have no constant of their own in types.h: what the
 // SDL and browser back ends translate the other keys of a keyboard into. Positions of
 // the punctuation keys are those of a US keyboard, after which they are named.
@@ -16,3 +18,5 @@ constexpr uint16_t kBack = 0x08, kTab = 0x09, kShift = 0x10, kControl = 0x11, kM
                    kOem2 = 0xBF, kOem3 = 0xC0, kOem4 = 0xDB, kOem5 = 0xDC, kOem6 = 0xDD,
                    kOem7 = 0xDE, kOem102 = 0xE2;
 } // namespace KeyCodes
+
+} // namespace tobrix

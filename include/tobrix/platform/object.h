@@ -1,8 +1,12 @@
 #pragma once
+
+#include <tobrix/export.h>
+
+namespace tobrix {
 // The root of every class that takes part in the component and sprite families.
 // ClassName() gives the class's own name, used in error messages and reports.
 
-class TObject {
+class TOBRIX_API TObject {
 public:
   TObject() = default;
   TObject(const TObject&) = delete;
@@ -10,3 +14,5 @@ public:
   virtual ~TObject() = default;
   virtual const char* ClassName() const { return "TObject"; }
 };
+
+} // namespace tobrix

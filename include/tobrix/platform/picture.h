@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "graphic.h"
-#include "object.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/graphic.h>
+#include <tobrix/platform/object.h>
+
+namespace tobrix {
 
 class TStream;
 
@@ -13,7 +16,7 @@ class TStream;
 using TGraphicFactory = std::unique_ptr<TGraphic> (*)();
 
 // One registration of a graphic class.
-struct TGraphicClassEntry {
+struct TOBRIX_API TGraphicClassEntry {
   std::string Extension;   // file extension without the dot, e.g. "dib"
   std::string Description; // e.g. "Device Independent Bitmap"
   std::string ClassName;   // the name picture data carries, e.g. "TDIB"
@@ -23,7 +26,7 @@ struct TGraphicClassEntry {
 // The picture holder: holds one graphic or none. The registry of graphic classes,
 // shared by every picture, turns the class name stored in picture data into a
 // graphic of that class.
-class TPicture : public TObject {
+class TOBRIX_API TPicture : public TObject {
 public:
   TPicture() = default;
   const char* ClassName() const override { return "TPicture"; }
@@ -63,3 +66,5 @@ public:
 private:
   std::unique_ptr<TGraphic> graphic_; // owned
 };
+
+} // namespace tobrix

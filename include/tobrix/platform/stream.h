@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "object.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/object.h>
+
+namespace tobrix {
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 // A byte stream with sequential reads and seeks. Read() may return fewer bytes than
 // asked at the end of the stream; ReadBuffer() demands them all.
-class TStream : public TObject {
+class TOBRIX_API TStream : public TObject {
 public:
   const char* ClassName() const override { return "TStream"; }
 
@@ -29,7 +32,7 @@ public:
 
 // A stream over bytes held in memory. It either owns a copy of the bytes or views
 // bytes that the caller keeps alive for the stream's whole life.
-class TMemoryStream : public TStream {
+class TOBRIX_API TMemoryStream : public TStream {
 public:
   TMemoryStream() = default;
   explicit TMemoryStream(std::vector<uint8_t> bytes);
@@ -52,7 +55,7 @@ private:
 
 // A file opened for reading, other writers denied while it is open (an advisory
 // shared lock). Raises EFOpenError "Cannot open file %s" when it cannot be opened.
-class TFileStream : public TStream {
+class TOBRIX_API TFileStream : public TStream {
 public:
   explicit TFileStream(const std::string& fileName);
   ~TFileStream() override;
@@ -64,3 +67,5 @@ public:
 private:
   int fd_ = -1;
 };
+
+} // namespace tobrix

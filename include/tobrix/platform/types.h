@@ -1,8 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include <tobrix/export.h>
+
+namespace tobrix {
+
 // A rectangle of signed 32-bit edges; Right and Bottom are exclusive.
-struct TRect {
+struct TOBRIX_API TRect {
   int32_t Left = 0;
   int32_t Top = 0;
   int32_t Right = 0;
@@ -18,7 +22,7 @@ inline TRect Bounds(int32_t left, int32_t top, int32_t w, int32_t h) {
   return TRect{left, top, left + w, top + h};
 }
 
-struct TPoint {
+struct TOBRIX_API TPoint {
   int32_t X = 0;
   int32_t Y = 0;
   bool operator==(const TPoint&) const = default;
@@ -54,3 +58,5 @@ constexpr uint16_t VK_NUMPAD4 = 0x64;
 constexpr uint16_t VK_NUMPAD6 = 0x66;
 constexpr uint16_t VK_NUMPAD8 = 0x68;
 constexpr uint16_t VK_F2 = 0x71;
+
+} // namespace tobrix

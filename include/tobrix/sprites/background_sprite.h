@@ -2,8 +2,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "sprite.h"
-#include "types.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/types.h>
+#include <tobrix/sprites/sprite.h>
+
+namespace tobrix {
 
 class TPictureCollectionItem;
 
@@ -16,7 +19,7 @@ class TPictureCollectionItem;
 // (column x cell width, row x cell height) from the sprite's absolute position.
 //
 // Background sprites are not collidable after construction.
-class TBackgroundSprite : public TSprite {
+class TOBRIX_API TBackgroundSprite : public TSprite {
 public:
   explicit TBackgroundSprite(TSprite* parent);
   const char* ClassName() const override { return "TBackgroundSprite"; }
@@ -77,3 +80,5 @@ private:
   int32_t columns_ = 0;
   int32_t rows_ = 0;
 };
+
+} // namespace tobrix

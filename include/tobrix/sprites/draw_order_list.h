@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <memory>
 
+#include <tobrix/export.h>
+
+namespace tobrix {
+
 class TSprite;
 
 // The children of a sprite sorted for drawing: a contiguous array of non-owning sprite
@@ -12,7 +16,7 @@ class TSprite;
 // erasing shifts only the shorter side, which makes building and tearing down long
 // sibling lists linear. Reading is a plain pointer range, so the draw walk pays
 // nothing for it.
-class TDrawOrderList {
+class TOBRIX_API TDrawOrderList {
 public:
   TDrawOrderList() = default;
   TDrawOrderList(const TDrawOrderList&) = delete;
@@ -45,3 +49,5 @@ private:
   size_t head_ = 0; // index of the first entry in data_
   size_t size_ = 0;
 };
+
+} // namespace tobrix

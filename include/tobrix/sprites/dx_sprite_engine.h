@@ -2,15 +2,18 @@
 #include <cstdint>
 #include <memory>
 
-#include "component.h"
-#include "dxdraw.h"
-#include "sprite_engine.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/component.h>
+#include <tobrix/platform/dxdraw.h>
+#include <tobrix/sprites/sprite_engine.h>
+
+namespace tobrix {
 
 // The component that gives a window its scene: it owns one TSpriteEngine and keeps the
 // engine drawing onto the current back surface of the display it is linked to, binding
 // when the display starts and letting go when it stops. The frame loop calls MoveAll,
 // DrawAll and SweepKilled once per frame.
-class TCustomDXSpriteEngine : public TComponent {
+class TOBRIX_API TCustomDXSpriteEngine : public TComponent {
 public:
   explicit TCustomDXSpriteEngine(TComponent* owner);
   // Withdraws from a display that is still linked, then destroys the engine and with it
@@ -49,8 +52,10 @@ private:
 
 // The form of the component that a window's stored settings create; DXDraw is its
 // setting.
-class TDXSpriteEngine : public TCustomDXSpriteEngine {
+class TOBRIX_API TDXSpriteEngine : public TCustomDXSpriteEngine {
 public:
   using TCustomDXSpriteEngine::TCustomDXSpriteEngine;
   const char* ClassName() const override { return "TDXSpriteEngine"; }
 };
+
+} // namespace tobrix

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 
-#include "sprite.h"
-#include "types.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/types.h>
+#include <tobrix/sprites/sprite.h>
+
+namespace tobrix {
 
 class TDirectDrawSurface;
 class TPictureCollectionItem;
@@ -13,7 +16,7 @@ class TPictureCollectionItem;
 // against another image sprite compares the two pictures pixel by pixel.
 //
 // The scene writes the fields below directly, also in the middle of an animation.
-class TImageSprite : public TSprite {
+class TOBRIX_API TImageSprite : public TSprite {
 public:
   explicit TImageSprite(TSprite* parent);
   const char* ClassName() const override { return "TImageSprite"; }
@@ -70,5 +73,7 @@ public:
 // A lock that fails answers false; surfaces of different bit counts answer true; pixels
 // are read at 8, 16, 24 and 32 bits (the low 24 bits of a 32-bit pixel), and at any
 // other bit count none are, which answers false.
-bool PixelsOverlap(TDirectDrawSurface* surface1, TDirectDrawSurface* surface2, const TRect& area1,
-                   const TRect& area2, TPoint at1, TPoint at2);
+TOBRIX_API bool PixelsOverlap(TDirectDrawSurface* surface1, TDirectDrawSurface* surface2,
+                              const TRect& area1, const TRect& area2, TPoint at1, TPoint at2);
+
+} // namespace tobrix

@@ -4,10 +4,13 @@
 #include <new>
 #include <vector>
 
-#include "draw_order_list.h"
-#include "exceptions.h"
-#include "object.h"
-#include "types.h"
+#include <tobrix/export.h>
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/object.h>
+#include <tobrix/platform/types.h>
+#include <tobrix/sprites/draw_order_list.h>
+
+namespace tobrix {
 
 class TSpriteEngine;
 
@@ -31,7 +34,7 @@ TOBRIX_ERROR_CLASS(ESpriteError, Exception);
 // sprites (see Kill), and the engine's SweepKilled destroys them after drawing; a
 // sprite created during a walk joins the tree at once but is first moved, drawn and
 // tested by the next walk.
-class TSprite : public TObject {
+class TOBRIX_API TSprite : public TObject {
 public:
   // Attaches the new sprite to parent (which may be null) and counts it in the engine.
   // The parent should be an engine or a sprite that has one; under a parent without an
@@ -174,3 +177,5 @@ private:
   int32_t z_ = 0;
   uint64_t bornInWalk_ = 0; // the engine's walk serial when made during a walk, else 0
 };
+
+} // namespace tobrix

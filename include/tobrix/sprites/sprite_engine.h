@@ -3,7 +3,10 @@
 #include <span>
 #include <vector>
 
-#include "sprite.h"
+#include <tobrix/export.h>
+#include <tobrix/sprites/sprite.h>
+
+namespace tobrix {
 
 class TDirectDrawSurface;
 
@@ -11,7 +14,7 @@ class TDirectDrawSurface;
 // surface the scene is drawn onto, the sprites waiting to be destroyed, the state of
 // the collision walk in progress and two counters. Its X and Y shift the whole scene;
 // BindSurface sets its Width and Height to the surface's size.
-class TSpriteEngine : public TSprite {
+class TOBRIX_API TSpriteEngine : public TSprite {
 public:
   // parent is null for the root of a scene.
   explicit TSpriteEngine(TSprite* parent);
@@ -69,3 +72,5 @@ private:
   int32_t walkDepth_ = 0;   // walks running now, nested ones included
   uint64_t walkSerial_ = 0; // counts the outermost walks started so far
 };
+
+} // namespace tobrix

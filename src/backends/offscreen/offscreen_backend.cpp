@@ -1,10 +1,12 @@
-#include "offscreen_backend.h"
+#include <tobrix/backends/offscreen_backend.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "direct_draw_surface.h"
-#include "exceptions.h"
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/exceptions.h>
+
+namespace tobrix {
 
 TOffscreenBackend::TOffscreenBackend()
     : modes_{{640, 480, 16}, {800, 600, 16}, {1024, 768, 16}, {800, 600, 32}} {}
@@ -82,3 +84,5 @@ void TOffscreenBackend::ShowErrorBox(const std::string& caption, const std::stri
   if (OnErrorBox)
     OnErrorBox(caption, text);
 }
+
+} // namespace tobrix

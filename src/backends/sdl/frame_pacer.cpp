@@ -1,5 +1,7 @@
 #include "frame_pacer.h"
 
+namespace tobrix {
+
 void TFramePacer::SetRefreshInterval(int64_t microseconds) {
   interval_ = microseconds > 0 ? microseconds : 1000000 / 60;
 }
@@ -32,3 +34,5 @@ int64_t TFramePacer::AfterPresent(int64_t now) {
   lastWait_ = Pacing() && frame >= 0 ? interval_ - frame : 0;
   return lastWait_;
 }
+
+} // namespace tobrix

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace tobrix {
+
 // Keeps a loop that presents every frame "after the vertical blank" from spinning where
 // the driver does not actually wait for it (software renderers, virtual X servers, some
 // drivers with vsync forced off). Told the time after each such present, it measures
@@ -39,3 +41,5 @@ private:
   int64_t lastWait_ = 0; // the wait asked for after it
   int shortFrames_ = 0;  // short frames in a row
 };
+
+} // namespace tobrix

@@ -1,4 +1,4 @@
-#include "sdl_backend.h"
+#include <tobrix/backends/sdl_backend.h>
 
 #include <SDL2/SDL.h>
 
@@ -15,11 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "direct_draw_surface.h"
-#include "exceptions.h"
 #include "frame_conversion.h"
 #include "frame_pacer.h"
 #include "virtual_keys.h"
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/exceptions.h>
+
+namespace tobrix {
 
 namespace {
 
@@ -620,3 +622,5 @@ void TSdlBackend::SetWindowIcon(int width, int height, const uint8_t* rgba) {
   impl_->iconHeight = height;
   impl_->iconRgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
 }
+
+} // namespace tobrix

@@ -5,8 +5,10 @@
 
 #include <array>
 
-#include "key_codes.h"
-#include "types.h"
+#include <tobrix/platform/key_codes.h>
+#include <tobrix/platform/types.h>
+
+namespace tobrix {
 
 namespace {
 
@@ -126,3 +128,5 @@ uint16_t SidedVirtualKeyFromScancode(int scancode) {
     return 0;
   }
 }
+
+} // namespace tobrix

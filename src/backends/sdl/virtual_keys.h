@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace tobrix {
+
 // Translation of SDL's key numbers to the 16-bit Windows virtual-key codes that the
 // key table and the key handlers use. Scancodes are SDL's (the USB HID usage numbers
 // of the key's position); keycodes are SDL's layout-dependent key symbols. Both are
@@ -21,3 +23,5 @@ uint16_t VirtualKeyFromKey(int keycode, int scancode);
 // state reports beside the neutral one (VK_LSHIFT 0xA0 ... VK_RMENU 0xA5); 0 for other
 // keys.
 uint16_t SidedVirtualKeyFromScancode(int scancode);
+
+} // namespace tobrix

@@ -1,4 +1,4 @@
-#include "web_backend.h"
+#include <tobrix/backends/web_backend.h>
 
 #include <emscripten/em_js.h>
 #include <emscripten/html5.h>
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "direct_draw_surface.h"
-#include "exceptions.h"
 #include "frame_conversion.h"
 #include "web_keys.h"
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/exceptions.h>
 
 // The page side. Everything the program shows goes through the canvas "screen" and the
 // page's window.tobrixStatus; the page's own script adds the dialog's OK button, the
@@ -148,6 +148,8 @@ EM_JS(int, tobrix_web_read_gamepad, (int32_t * out), {
   HEAP32[base + 4] = pad.mapping == "standard" ? 1 : 0;
   return 1;
 });
+
+namespace tobrix {
 
 // clang-format on
 
@@ -363,3 +365,5 @@ bool TWebBackend::ErrorBoxOpen() const {
 void TWebBackend::ReportEnded() {
   tobrix_web_ended();
 }
+
+} // namespace tobrix

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "key_codes.h"
-#include "types.h"
+#include <tobrix/platform/key_codes.h>
+#include <tobrix/platform/types.h>
+
+namespace tobrix {
 
 namespace {
 
@@ -161,3 +163,5 @@ bool WebKeyBelongsToProgram(uint16_t virtualKey) {
     return true;
   }
 }
+
+} // namespace tobrix

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace tobrix {
+
 // Translation of the browser's keyboard events to the 16-bit Windows virtual-key codes
 // that the key table and the key handlers use, the same codes the SDL back end gives
 // for the same keys. Plain strings in, so the table can be used and checked anywhere.
@@ -23,3 +25,5 @@ uint16_t SidedVirtualKeyFromWebCode(std::string_view code);
 // the program can read, apart from the function keys and the modifiers, which the
 // browser and the desktop use for themselves.
 bool WebKeyBelongsToProgram(uint16_t virtualKey);
+
+} // namespace tobrix

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace tobrix {
+
 namespace {
 
 // The drawing of the face: blocks of characters side by side, one string per row of
@@ -148,3 +150,5 @@ TBuiltinFace::TBuiltinFace() {
   shapes_[0xA0] = shapes_[' '];
   shapes_[0xA0].own = true;
 }
+
+} // namespace tobrix

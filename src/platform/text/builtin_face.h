@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+namespace tobrix {
+
 // The program's own sans-serif face, 8 pixels high, kept as data in the program so
 // that text looks the same on every machine and needs no font file. It draws every
 // printable ASCII character (32 to 126); the no-break space looks like the blank, and
@@ -41,3 +43,5 @@ private:
   };
   std::array<TShape, 256> shapes_;
 };
+
+} // namespace tobrix

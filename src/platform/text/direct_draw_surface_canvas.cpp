@@ -1,12 +1,14 @@
-#include "direct_draw_surface_canvas.h"
+#include <tobrix/platform/direct_draw_surface_canvas.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "direct_draw_surface.h"
-#include "exceptions.h"
 #include "glyph_cache.h"
 #include "pixel_format.h"
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/exceptions.h>
+
+namespace tobrix {
 
 namespace {
 
@@ -127,3 +129,5 @@ void TDirectDrawSurfaceCanvas::Release() {
   holding_ = false;
   surface_.ReleaseDC();
 }
+
+} // namespace tobrix

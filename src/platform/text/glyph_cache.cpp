@@ -5,6 +5,8 @@
 
 #include "builtin_face.h"
 
+namespace tobrix {
+
 namespace {
 
 uint64_t rasterisedCount = 0;
@@ -84,3 +86,5 @@ int32_t TGlyphCache::TextWidth(std::string_view text) {
     width += Glyph(static_cast<uint8_t>(c)).Advance;
   return width;
 }
+
+} // namespace tobrix

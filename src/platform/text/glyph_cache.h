@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tobrix {
+
 // One character ready to draw: Mask holds Width x Height bytes, row after row, 1 where
 // the character has ink and 0 elsewhere. (Left, Top) is where the mask's top-left
 // corner lies relative to the top-left corner of the character's cell. Advance is the
@@ -56,3 +58,5 @@ private:
   int32_t cellHeight_ = 0;
   std::array<std::unique_ptr<TGlyph>, 256> glyphs_;
 };
+
+} // namespace tobrix

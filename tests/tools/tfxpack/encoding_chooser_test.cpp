@@ -8,7 +8,9 @@
 #include "dib.h"
 #include "encoding_chooser.h"
 #include "pack_error.h"
-#include "stream.h"
+#include <tobrix/platform/stream.h>
+
+using namespace tobrix;
 
 namespace {
 

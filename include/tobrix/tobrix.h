@@ -1,0 +1,49 @@
+#pragma once
+
+// The whole public interface of the engine: application and form, display and
+// surfaces, frame clock, input, picture collections and image lists, sprites and the
+// sprite engine, and the back ends a program chooses between.
+
+#include <tobrix/export.h>
+
+#include <tobrix/platform/application.h>
+#include <tobrix/platform/backend.h>
+#include <tobrix/platform/collection.h>
+#include <tobrix/platform/collection_item.h>
+#include <tobrix/platform/component.h>
+#include <tobrix/platform/direct_draw.h>
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/direct_draw_surface_canvas.h>
+#include <tobrix/platform/dx_input.h>
+#include <tobrix/platform/dx_sound.h>
+#include <tobrix/platform/dx_timer.h>
+#include <tobrix/platform/dxdraw.h>
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/platform/form.h>
+#include <tobrix/platform/graphic.h>
+#include <tobrix/platform/key_codes.h>
+#include <tobrix/platform/object.h>
+#include <tobrix/platform/picture.h>
+#include <tobrix/platform/stream.h>
+#include <tobrix/platform/types.h>
+
+#include <tobrix/pictures/dx_image_list.h>
+#include <tobrix/pictures/hash_collection.h>
+#include <tobrix/pictures/hash_collection_item.h>
+#include <tobrix/pictures/picture_collection.h>
+#include <tobrix/pictures/picture_collection_item.h>
+#include <tobrix/pictures/property_info.h>
+
+#include <tobrix/sprites/background_sprite.h>
+#include <tobrix/sprites/draw_order_list.h>
+#include <tobrix/sprites/dx_sprite_engine.h>
+#include <tobrix/sprites/image_sprite.h>
+#include <tobrix/sprites/sprite.h>
+#include <tobrix/sprites/sprite_engine.h>
+
+#include <tobrix/backends/offscreen_backend.h>
+#ifdef __EMSCRIPTEN__
+#include <tobrix/backends/web_backend.h>
+#else
+#include <tobrix/backends/sdl_backend.h>
+#endif
