@@ -21,7 +21,7 @@ export NODE_PATH=/usr/share/nodejs
 cmake --build build --target gfx >/dev/null
 
 [ -f build-web/CMakeCache.txt ] || cmake --preset web >/dev/null
-cmake --build build-web --target tobrix >/dev/null
+cmake --build build-web --target tobrix_demo >/dev/null
 cp build/gfx.tfx build-web/site/gfx.tfx
 echo "Site: build-web/site"
 

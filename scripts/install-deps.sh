@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool x11-apps x11-utils openbox imagemagick
-  dpkg-dev fakeroot lintian desktop-file-utils appstream man-db
+  dpkg-dev fakeroot lintian desktop-file-utils appstream man-db abigail-tools
   emscripten node-acorn nodejs chromium
 )
 

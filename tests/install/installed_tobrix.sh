@@ -27,6 +27,11 @@ program=$stage/usr/games/tobrix
 [ -x "$program" ] || { echo "no installed program at $program"; exit 1; }
 [ -f "$stage/usr/share/tobrix/gfx.tfx" ] || { echo "no installed archive"; exit 1; }
 [ ! -e "$elsewhere/gfx.tfx" ] || exit 1
+# Under /usr the program carries no library path: the engine's shared library is in
+# the system's library folder, here the staged one.
+engine=$(find "$stage/usr" -name 'libtobrix.so.0' | head -n 1)
+[ -n "$engine" ] || { echo "no installed libtobrix.so.0"; exit 1; }
+export LD_LIBRARY_PATH=$(dirname "$engine")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 
 echo "== the installed program from an unrelated working directory"
 TOBRIX_PROGRAM=$program "$smoke" "$elsewhere" ${shot:+"$shot"} || exit 1
