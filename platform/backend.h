@@ -11,7 +11,7 @@ class TDirectDrawSurface;
 // A message from the window system to the application.
 struct TBackendEvent {
   enum class Kind {
-    KeyDown,      // Key holds the virtual-key code, Shift the modifiers
+    KeyDown, // Key holds the virtual-key code, Shift the modifiers
     KeyUp,
     CloseRequest, // the window manager asks the window to close
     Activate,     // the main window got the input focus
@@ -64,7 +64,12 @@ public:
   virtual std::vector<TVideoMode> DisplayModes() = 0;
   virtual bool SetDisplayMode(const TVideoMode& mode) = 0;
   virtual void RestoreDisplayMode() = 0;
+  // A frame equal to the picture last presented need not be shown again; the back end
+  // then waits out the refresh interval instead (where waitVBlank asks for the wait).
   virtual void PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) = 0;
+  // The screen no longer holds the picture last presented (the display restored its
+  // surfaces or changed mode): the next PresentFrame shows its frame in any case.
+  virtual void InvalidateScreen() = 0;
 
   // Input: the keys that are down now, indexed by virtual-key code, and joystick id.
   virtual void ReadKeyboard(std::array<bool, 256>& down) = 0;

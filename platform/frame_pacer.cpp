@@ -32,3 +32,12 @@ int64_t TFramePacer::AfterPresent(int64_t now) {
   lastWait_ = Pacing() && frame >= 0 ? interval_ - frame : 0;
   return lastWait_;
 }
+
+int64_t TFramePacer::WaitOut(int64_t now) {
+  const int64_t frame = hasLast_ ? now - last_ - lastWait_ : 0;
+  hasLast_ = true;
+  last_ = now;
+  shortFrames_ = 0;
+  lastWait_ = frame >= 0 && frame < interval_ ? interval_ - frame : 0;
+  return lastWait_;
+}

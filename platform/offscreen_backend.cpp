@@ -1,7 +1,6 @@
 #include "offscreen_backend.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "direct_draw_surface.h"
 #include "exceptions.h"
@@ -61,13 +60,8 @@ void TOffscreenBackend::PresentFrame(const TDirectDrawSurface& back, bool) {
   ++presentCount_;
   if (back.BitCount() != 16 || !back.Exists())
     return;
-  screenWidth_ = back.Width();
-  screenHeight_ = back.Height();
-  screen_.resize(static_cast<size_t>(screenWidth_) * screenHeight_);
-  for (int y = 0; y < screenHeight_; ++y)
-    std::memcpy(screen_.data() + static_cast<size_t>(y) * screenWidth_,
-                back.Pixels() + static_cast<size_t>(y) * back.Pitch(),
-                static_cast<size_t>(screenWidth_) * 2);
+  if (screen_.Update(back.Pixels(), back.Pitch(), back.Width(), back.Height()))
+    ++shownCount_;
 }
 
 bool TOffscreenBackend::ReadJoystick(int id, TJoystickState& state) {

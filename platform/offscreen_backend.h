@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "shown_frame.h"
 
 // A back end without any window: messages, keys, the joystick and the clock are set
 // by its caller, presented frames are kept in memory, and error boxes are recorded.
@@ -45,11 +46,14 @@ public:
     std::string text;
   };
   const std::vector<ErrorBox>& ErrorBoxes() const { return errorBoxes_; }
+  // Every PresentFrame call, and those that put a picture on the screen: a frame equal
+  // to the picture already there is not copied again.
   int PresentCount() const { return presentCount_; }
+  int ShownCount() const { return shownCount_; }
   // The last frame presented: RGB565 pixels, rows top to bottom, no padding.
-  const std::vector<uint16_t>& Screen() const { return screen_; }
-  int ScreenWidth() const { return screenWidth_; }
-  int ScreenHeight() const { return screenHeight_; }
+  const std::vector<uint16_t>& Screen() const { return screen_.Pixels(); }
+  int ScreenWidth() const { return screen_.Width(); }
+  int ScreenHeight() const { return screen_.Height(); }
   bool WindowExists() const { return windowExists_; }
   bool WindowShown() const { return windowShown_; }
   bool CursorVisible() const { return cursorVisible_; }
@@ -73,6 +77,7 @@ public:
   bool ReadJoystick(int id, TJoystickState& state) override;
   uint32_t Milliseconds() override { return now_; }
   void ShowErrorBox(const std::string& caption, const std::string& text) override;
+  void InvalidateScreen() override { screen_.Forget(); }
 
 private:
   std::deque<TBackendEvent> events_;
@@ -87,9 +92,8 @@ private:
   std::string windowFailure_;
   std::vector<ErrorBox> errorBoxes_;
   int presentCount_ = 0;
-  std::vector<uint16_t> screen_;
-  int screenWidth_ = 0;
-  int screenHeight_ = 0;
+  int shownCount_ = 0;
+  TShownFrame screen_;
   bool windowExists_ = false;
   bool windowShown_ = false;
   bool cursorVisible_ = true;

@@ -11,6 +11,7 @@
 #include "direct_draw_surface.h"
 #include "exceptions.h"
 #include "frame_conversion.h"
+#include "shown_frame.h"
 #include "web_keys.h"
 
 // The page side. Everything the program shows goes through the canvas "screen" and the
@@ -53,9 +54,8 @@ EM_JS(void, tobrix_web_set_cursor, (int visible), {
 
 EM_JS(int, tobrix_web_has_focus, (), { return document.hasFocus() ? 1 : 0; });
 
-// Puts w x h RGBA pixels at pixels on the canvas and counts the frame. The image data
-// is a view of the program's memory, made again only when the memory or the buffer
-// moved.
+// Puts w x h RGBA pixels at pixels on the canvas. The image data is a view of the
+// program's memory, made again only when the memory or the buffer moved.
 EM_JS(void, tobrix_web_present, (const uint8_t* pixels, int width, int height), {
   var context = Module.tobrixContext;
   if (!context)
@@ -69,6 +69,10 @@ EM_JS(void, tobrix_web_present, (const uint8_t* pixels, int width, int height), 
     Module.tobrixImageAt = pixels;
   }
   context.putImageData(image, 0, 0);
+});
+
+// Counts a frame run, whether or not its picture went to the canvas.
+EM_JS(void, tobrix_web_count_frame, (), {
   if (window.tobrixStatus)
     window.tobrixStatus.frames++;
 });
@@ -162,6 +166,8 @@ struct TWebBackend::TImpl {
   bool swallowEnterUp = false;
   // The frame as the canvas takes it, four bytes per pixel; sized once.
   std::vector<uint8_t> rgba;
+  // The picture on the canvas: a frame equal to it is not put there again.
+  TShownFrame shown;
 
   static TShiftState ShiftOf(const EmscriptenKeyboardEvent& e) {
     TShiftState shift = 0;
@@ -246,6 +252,7 @@ void TWebBackend::CreateMainWindow(const std::string&, int clientWidth, int clie
   if (!tobrix_web_open_canvas(clientWidth, clientHeight))
     throw Exception("No display: the page has no canvas \"screen\" to draw on");
   impl_->canvas = true;
+  impl_->shown.Forget();
   impl_->clientWidth = clientWidth;
   impl_->clientHeight = clientHeight;
 }
@@ -253,6 +260,7 @@ void TWebBackend::CreateMainWindow(const std::string&, int clientWidth, int clie
 void TWebBackend::ShowMainWindow() {
   if (impl_->canvas)
     tobrix_web_clear_canvas();
+  impl_->shown.Forget();
 }
 
 void TWebBackend::DestroyMainWindow() {
@@ -316,12 +324,21 @@ void TWebBackend::PresentFrame(const TDirectDrawSurface& back, bool) {
   // the next refresh after the program hands control back.
   if (!impl_->canvas || !back.Exists() || back.IsLost() || back.BitCount() != 16)
     return;
+  tobrix_web_count_frame();
+  // A frame equal to the picture on the canvas is neither expanded nor put there again:
+  // an untouched canvas costs the browser nothing to show.
   const int w = back.Width(), h = back.Height();
+  if (!impl_->shown.Update(back.Pixels(), back.Pitch(), w, h))
+    return;
   const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
   if (impl_->rgba.size() != bytes)
     impl_->rgba.assign(bytes, 0);
   ExpandRGB565ToRGBA8888(back.Pixels(), back.Pitch(), impl_->rgba.data(), w * 4, w, h);
   tobrix_web_present(impl_->rgba.data(), w, h);
+}
+
+void TWebBackend::InvalidateScreen() {
+  impl_->shown.Forget();
 }
 
 void TWebBackend::ReadKeyboard(std::array<bool, 256>& down) {

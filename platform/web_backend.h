@@ -37,7 +37,10 @@ public:
   std::vector<TVideoMode> DisplayModes() override;
   bool SetDisplayMode(const TVideoMode& mode) override;
   void RestoreDisplayMode() override;
+  // Counts the frame in window.tobrixStatus.frames; puts it on the canvas when it
+  // differs from the picture there.
   void PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) override;
+  void InvalidateScreen() override;
 
   void ReadKeyboard(std::array<bool, 256>& down) override;
   bool ReadJoystick(int id, TJoystickState& state) override;

@@ -152,6 +152,41 @@ TEST_F(DisplayFixture, ListenersSeeStartRestoreAndStopNewestFirst) {
   EXPECT_EQ(log, (Log{"B:Destroying", "A:Destroying"}));
 }
 
+// A frame equal to the picture on the screen is not shown again, except after a
+// restore, when the screen may have lost it; a fresh start shows its first frame.
+TEST_F(DisplayFixture, UnchangedFramesAreShownOnlyAfterARestore) {
+  Create();
+  app.ShowMainForm();
+  TCustomDXDraw& d = *form->DXDraw;
+  d.BackSurface()->FillSurface(0x1234);
+  d.Present();
+  d.Present();
+  EXPECT_EQ(backend.PresentCount(), 2);
+  EXPECT_EQ(backend.ShownCount(), 1);
+  d.BackSurface()->FillSurface(0x4321);
+  d.Present();
+  EXPECT_EQ(backend.ShownCount(), 2);
+  EXPECT_EQ(backend.Screen()[800 * 600 - 1], 0x4321);
+
+  // A restore clears the surfaces; the frame drawn after it is the same as before, and
+  // is shown all the same.
+  d.DDraw()->LoseSurfaces();
+  ASSERT_TRUE(d.ReadyToDraw());
+  d.BackSurface()->FillSurface(0x4321);
+  d.Present();
+  EXPECT_EQ(backend.ShownCount(), 3);
+  d.Present();
+  EXPECT_EQ(backend.ShownCount(), 3);
+
+  // Stopped and started again (a new mode): the first frame is shown.
+  form->DestroyHandle();
+  d.Initialize();
+  ASSERT_TRUE(d.ReadyToDraw());
+  d.BackSurface()->FillSurface(0x4321);
+  d.Present();
+  EXPECT_EQ(backend.ShownCount(), 4);
+}
+
 TEST_F(DisplayFixture, SurfaceMemoryOfTheDisplayIsBounded) {
   Create();
   app.ShowMainForm();
