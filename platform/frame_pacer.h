@@ -34,7 +34,8 @@ public:
   int64_t AfterPresent(int64_t now);
 
   // After a frame that was not presented, or presented without any wait for the blank,
-  // at time now: how long to wait so that the frame lasts one refresh interval.
+  // at time now: how long to wait so that the frame lasts one refresh interval, counted
+  // from when it was due to start.
   int64_t WaitOut(int64_t now);
 
   // Forgets the frames seen so far (vsync turned off, the window remade).
@@ -46,6 +47,6 @@ private:
   int64_t interval_ = 1000000 / 60;
   bool hasLast_ = false;
   int64_t last_ = 0;     // the previous present's time
-  int64_t lastWait_ = 0; // the wait asked for after it
+  int64_t lastWait_ = 0; // the wait asked for after it (below 0: time owed by WaitOut)
   int shortFrames_ = 0;  // short frames in a row
 };

@@ -118,8 +118,8 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pid_t>::is_al
               "the box watch is shared between processes and must not need a lock");
 
 // In memory that the box's process shares with the program (mapped once, never
-// unmapped); null where no such memory could be had, and then only signals before the
-// box opens are seen.
+// unmapped). Where no such memory can be had it is the program's own: a signal is then
+// still noted, and ends the program once the box is closed.
 TBoxWatch* boxWatch = nullptr;
 // Whether a box is being shown: only children forked then belong to it. Read in the
 // child, which has a copy of the program's memory as it was at the fork.
@@ -146,14 +146,12 @@ void EndErrorBoxOnSignal(int) {
 
 TBoxWatch* MapBoxWatch() {
   static TBoxWatch* const watch = []() -> TBoxWatch* {
+    static TBoxWatch unshared{};
     void* memory =
         mmap(nullptr, sizeof(TBoxWatch), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
-      return nullptr;
-    if (pthread_atfork(nullptr, nullptr, NoteBoxProcess) != 0) {
-      munmap(memory, sizeof(TBoxWatch));
-      return nullptr;
-    }
+      return &unshared;
+    pthread_atfork(nullptr, nullptr, NoteBoxProcess);
     return new (memory) TBoxWatch{};
   }();
   return watch;
@@ -165,10 +163,8 @@ class TBoxSignalGuard {
 public:
   TBoxSignalGuard() {
     boxWatch = MapBoxWatch();
-    if (boxWatch != nullptr) {
-      boxWatch->signalled.store(0);
-      boxWatch->child.store(0);
-    }
+    boxWatch->signalled.store(0);
+    boxWatch->child.store(0);
     boxArmed = 1;
     struct sigaction action {};
     action.sa_handler = EndErrorBoxOnSignal;
@@ -184,8 +180,7 @@ public:
   ~TBoxSignalGuard() {
     // The box's process has been waited for: its id may belong to another process
     // from now on.
-    if (boxWatch != nullptr)
-      boxWatch->child.store(0);
+    boxWatch->child.store(0);
     for (size_t i = 0; i < 2; ++i)
       if (installed_[i])
         sigaction(kSignals[i], &saved_[i], nullptr);

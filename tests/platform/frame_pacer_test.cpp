@@ -158,6 +158,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Frames that show nothing wait out the interval themselves, with or without
         // vsync, and leave the pacer's judgement of presents alone.
         DisplayCase{"UnchangedFrames", {{100, 500, false, kInterval, true}}, kInterval, false},
+        // A slow frame (or a wait that overran) is made up by the next one.
+        DisplayCase{"SlowFrameAtRestMadeUp",
+                    {{10, 500, false, kInterval, true},
+                     {1, 20000, false, kInterval, true},
+                     {2, 500, false, kInterval, true}},
+                    2 * kInterval - 20000,
+                    false},
+        // Far behind, nothing is made up: the frames after it take an interval each.
+        DisplayCase{"VerySlowFrameAtRestNotMadeUp",
+                    {{10, 500, false, kInterval, true},
+                     {1, 50000, false, kInterval, true},
+                     {2, 500, false, kInterval, true}},
+                    kInterval,
+                    false},
         DisplayCase{"UnchangedFramesOn144Hz", {{100, 500, false, k144Hz, true}}, k144Hz, false},
         DisplayCase{"UnchangedFramesThenVsyncPresents",
                     {{50, 500, false, kInterval, true}, {50, 2000, true, kInterval, true}},
