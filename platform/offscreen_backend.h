@@ -36,6 +36,13 @@ public:
   // Called by WaitEvent when the queue is empty; without it WaitEvent returns a quit
   // message, so that a loop with nothing left to do ends instead of waiting forever.
   std::function<void()> OnWait;
+  // When set, error boxes stay open as they do in a browser page, ErrorBoxOpen being
+  // true, until CloseErrorBox has closed each of them, the oldest first.
+  void SetErrorBoxesStayOpen(bool stayOpen) { boxesStayOpen_ = stayOpen; }
+  void CloseErrorBox() {
+    if (openBoxes_ > 0)
+      --openBoxes_;
+  }
   // Called for every error box after it is recorded.
   std::function<void(const std::string& caption, const std::string& text)> OnErrorBox;
 
@@ -73,6 +80,7 @@ public:
   bool ReadJoystick(int id, TJoystickState& state) override;
   uint32_t Milliseconds() override { return now_; }
   void ShowErrorBox(const std::string& caption, const std::string& text) override;
+  bool ErrorBoxOpen() override { return openBoxes_ > 0; }
 
 private:
   std::deque<TBackendEvent> events_;
@@ -86,6 +94,8 @@ private:
   std::optional<TVideoMode> mode_;
   std::string windowFailure_;
   std::vector<ErrorBox> errorBoxes_;
+  bool boxesStayOpen_ = false;
+  int openBoxes_ = 0;
   int presentCount_ = 0;
   std::vector<uint16_t> screen_;
   int screenWidth_ = 0;
