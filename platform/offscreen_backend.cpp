@@ -73,6 +73,8 @@ bool TOffscreenBackend::ReadJoystick(int id, TJoystickState& state) {
 
 void TOffscreenBackend::ShowErrorBox(const std::string& caption, const std::string& text) {
   errorBoxes_.push_back(ErrorBox{caption, text});
+  if (boxesStayOpen_)
+    ++openBoxes_;
   if (OnErrorBox)
     OnErrorBox(caption, text);
 }

@@ -37,6 +37,13 @@ public:
   // Called by WaitEvent when the queue is empty; without it WaitEvent returns a quit
   // message, so that a loop with nothing left to do ends instead of waiting forever.
   std::function<void()> OnWait;
+  // When set, error boxes stay open as they do in a browser page, ErrorBoxOpen being
+  // true, until CloseErrorBox has closed each of them, the oldest first.
+  void SetErrorBoxesStayOpen(bool stayOpen) { boxesStayOpen_ = stayOpen; }
+  void CloseErrorBox() {
+    if (openBoxes_ > 0)
+      --openBoxes_;
+  }
   // Called for every error box after it is recorded.
   std::function<void(const std::string& caption, const std::string& text)> OnErrorBox;
 
@@ -78,6 +85,7 @@ public:
   uint32_t Milliseconds() override { return now_; }
   void ShowErrorBox(const std::string& caption, const std::string& text) override;
   void InvalidateScreen() override { screen_.Forget(); }
+  bool ErrorBoxOpen() override { return openBoxes_ > 0; }
 
 private:
   std::deque<TBackendEvent> events_;
@@ -91,6 +99,8 @@ private:
   std::optional<TVideoMode> mode_;
   std::string windowFailure_;
   std::vector<ErrorBox> errorBoxes_;
+  bool boxesStayOpen_ = false;
+  int openBoxes_ = 0;
   int presentCount_ = 0;
   int shownCount_ = 0;
   TShownFrame screen_;

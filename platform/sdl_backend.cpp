@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "backend_rules.h"
 #include "direct_draw_surface.h"
 #include "exceptions.h"
 #include "frame_conversion.h"
@@ -77,17 +78,6 @@ bool DriverChosenByUser(const std::string& name) {
     start = end + 1;
   }
   return false;
-}
-
-TShiftState ShiftStateOf(Uint16 mod) {
-  TShiftState shift = 0;
-  if (mod & KMOD_SHIFT)
-    shift |= ssShift;
-  if (mod & KMOD_ALT)
-    shift |= ssAlt;
-  if (mod & KMOD_CTRL)
-    shift |= ssCtrl;
-  return shift;
 }
 
 bool IsEnterKey(SDL_Scancode scancode) {
@@ -249,8 +239,7 @@ struct TSdlBackend::TImpl {
   // Frames for a window surface of another pixel layout than XRGB8888 are expanded here
   // and converted by SDL.
   SDL_Surface* staging = nullptr;
-  // The Enter of an Alt+Enter was taken for the toggle; its release goes too.
-  bool swallowEnterUp = false;
+  TAltEnterSwitch altEnter;
 
   // Device 0, opened as a game controller when SDL knows a mapping for it.
   TControllerPtr controller;
@@ -493,21 +482,22 @@ struct TSdlBackend::TImpl {
     case SDL_KEYUP: {
       const SDL_Keysym& key = e.key.keysym;
       const bool down = e.type == SDL_KEYDOWN;
-      if (down && IsEnterKey(key.scancode) && (key.mod & KMOD_ALT)) {
-        if (!e.key.repeat)
-          SetFullScreen(!fullScreen);
-        swallowEnterUp = true;
+      switch (altEnter.Filter(down, IsEnterKey(key.scancode), (key.mod & KMOD_ALT) != 0,
+                              e.key.repeat != 0)) {
+      case TAltEnterSwitch::TVerdict::Toggle:
+        SetFullScreen(!fullScreen);
         return false;
-      }
-      if (!down && IsEnterKey(key.scancode) && swallowEnterUp) {
-        swallowEnterUp = false;
+      case TAltEnterSwitch::TVerdict::Keep:
         return false;
+      case TAltEnterSwitch::TVerdict::Pass:
+        break;
       }
       const uint16_t vk = VirtualKeyFromKey(key.sym, key.scancode);
       if (vk == 0)
         return false;
       out = TBackendEvent{down ? TBackendEvent::Kind::KeyDown : TBackendEvent::Kind::KeyUp, vk,
-                          ShiftStateOf(key.mod)};
+                          ShiftStateOf((key.mod & KMOD_SHIFT) != 0, (key.mod & KMOD_ALT) != 0,
+                                       (key.mod & KMOD_CTRL) != 0)};
       return true;
     }
     case SDL_JOYDEVICEADDED:
@@ -663,7 +653,7 @@ void TSdlBackend::DestroyMainWindow() {
   impl_->window.reset();
   impl_->textureWidth = impl_->textureHeight = 0;
   impl_->fullScreen = false;
-  impl_->swallowEnterUp = false;
+  impl_->altEnter.Reset();
 }
 
 void TSdlBackend::SetCursorVisible(bool visible) {
@@ -717,12 +707,8 @@ void TSdlBackend::PostQuit() {
 }
 
 std::vector<TVideoMode> TSdlBackend::DisplayModes() {
-  // Any picture size can be shown scaled; these are the ones asked of this screen.
-  std::vector<TVideoMode> modes{{800, 600, 16}};
-  const TVideoMode client{impl_->clientWidth, impl_->clientHeight, 16};
-  if (client != modes.front())
-    modes.push_back(client);
-  return modes;
+  // Any picture size can be shown scaled.
+  return ScaledDisplayModes(impl_->clientWidth, impl_->clientHeight);
 }
 
 bool TSdlBackend::SetDisplayMode(const TVideoMode& mode) {
@@ -827,11 +813,7 @@ bool TSdlBackend::ReadJoystick(int id, TJoystickState& state) {
     up = hat & SDL_HAT_UP;
     down = hat & SDL_HAT_DOWN;
   }
-  // A pressed d-pad is the stick pushed all the way.
-  if (left != right)
-    state.X = left ? -1000 : 1000;
-  if (up != down)
-    state.Y = up ? -1000 : 1000;
+  ApplyDirectionPad(state, left, right, up, down);
 
   const int buttons = std::min(SDL_JoystickNumButtons(js), 32);
   for (int b = 0; b < buttons; ++b)
@@ -863,6 +845,12 @@ void TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& te
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(),
                                impl_->window.get());
   }
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+  // The box had the keyboard: a key held when it opened may have been let go without
+  // the window hearing of it. Every key counts as up until pressed again.
+  if (impl_->videoReady)
+    SDL_ResetKeyboard();
+#endif
   // Read once SDL's handlers are back: a signal up to that moment was noted here.
   if (TBoxSignalGuard::Signalled()) {
     // As a signal while frames run: a close request, which ends the program in its

@@ -47,12 +47,12 @@ public:
 
   uint32_t Milliseconds() override;
 
-  // Opens the page's modal error dialog and writes "error: TEXT" to the console; returns
-  // at once. The program is not run while the dialog is open (ErrorBoxOpen).
+  // Queues the error for the page's modal dialog, which shows the boxes one at a
+  // time in order, and writes "error: TEXT" to the console; returns at once.
+  // ErrorBoxOpen stays true until the last box waiting has been closed.
   void ShowErrorBox(const std::string& caption, const std::string& text) override;
+  bool ErrorBoxOpen() override;
 
-  // Whether the error dialog is still open.
-  bool ErrorBoxOpen() const;
   // Tells the page that the program has ended.
   void ReportEnded();
 
