@@ -33,15 +33,11 @@
 
 #include "byte_cursor.h"
 #include "exceptions.h"
+#include "picture_limits.h"
 #include "rle_decoder.h"
 #include "stream.h"
 
 namespace {
-
-// Pixels an RLE image may have: a few bytes of RLE data can describe an image of
-// any size, so the data does not bound the memory its expansion (and a conversion
-// to RGB) takes. 32 Mpixels is far beyond any picture this program shows.
-constexpr int64_t kMaxExpandedPixels = int64_t{1} << 25;
 
 [[noreturn]] void Invalid() {
   throw EInvalidGraphic("DIB is invalid");

@@ -10,6 +10,7 @@
 #include "color_names.h"
 #include "hash_collection.h"
 #include "pack_error.h"
+#include "pack_folder.h"
 #include "property_info.h"
 
 using json = nlohmann::json;
@@ -79,6 +80,8 @@ public:
       if (!file->is_string() || file->get_ref<const std::string&>().empty())
         Fail("\"file\" must be the name of a PNG file, not " + Shown(*file));
       item_.File = file->get<std::string>();
+      if (const auto problem = TPackFolder::NameProblem(item_.File))
+        Fail("\"file\" " + *problem);
     }
     if (item_.File.empty()) {
       const json* graphic = Find("graphic");
