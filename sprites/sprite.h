@@ -31,8 +31,9 @@ TOBRIX_ERROR_CLASS(ESpriteError, Exception);
 // with one exception: `delete` on one of its sprites, or DestroyChildren, only marks
 // the sprites for destruction, which comes once nothing walks them any more. Under an
 // engine that is walking (the sprite's own, or one above it) they are killed (see
-// Kill) and that engine's SweepKilled destroys them after drawing; in a tree that no
-// engine walks they are destroyed as the outermost walk of the tree returns. The
+// Kill), and the SweepKilled of that engine, or of their own, destroys them after the
+// walk; in a tree that no engine walks they are destroyed as the outermost walk of the
+// tree returns. The
 // exception: the root of the tree cannot wait for anything, so deleting it during a
 // walk of its tree stops the program with a message. A sprite created during a walk
 // joins the tree at once; under an engine it is first moved, drawn and tested by the
