@@ -1,9 +1,10 @@
 // Fuzzes tfxpack's whole pack step on a folder held in memory. The input is the
 // folder's archive.json, then a zero byte, then the bytes that every file the
 // manifest names holds (a PNG, or anything else); without a zero byte no file can be
-// read. The manifest is parsed, each named file is read as a PNG and encoded, the
-// archive is written and then loaded back into the pictures of a started offscreen
-// display, where every picture must hold the pixels it was given.
+// read. The manifest is parsed (a "file" that would lead out of the folder is refused
+// there), each named file is held to tfxpack's size bound for pictures and read as a
+// PNG and encoded, the archive is written and then loaded back into the pictures of a
+// started offscreen display, where every picture must hold the pixels it was given.
 //
 // EPackError is the packer's answer to bad input. Anything else (another exception,
 // a crash, a sanitizer report, a leak) is a finding; so is an archive that the
@@ -19,6 +20,7 @@
 #include "manifest_reader.h"
 #include "offscreen_pictures.h"
 #include "pack_error.h"
+#include "pack_folder.h"
 #include <tobrix/pictures/picture_collection.h>
 
 using namespace tobrix;
@@ -54,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TArchivePacker packer([&](const std::string& name) -> std::vector<uint8_t> {
     if (!haveFile)
       throw EPackError("cannot read " + name);
+    // The manifest reader lets only names inside the folder through.
+    if (TPackFolder::NameProblem(name))
+      std::abort();
+    TPackFolder::CheckSize(name, static_cast<int64_t>(file.size()),
+                           TPackFolder::kMaxPictureFileBytes);
     // The size of a PNG's picture, from its header chunk.
     if (file.size() >= 24 &&
         (uint64_t{BigEndian32(&file[16])} * BigEndian32(&file[20])) > kMaxFuzzPixels)

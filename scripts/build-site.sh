@@ -1,30 +1,47 @@
 #!/usr/bin/env bash
-# Builds the demo for the browser into build-web/site: the page, tobrix.js and
-# tobrix.wasm from the web preset (Emscripten), and gfx.tfx drawn by the native build's
-# gfxbuild. With --serve it then serves the site on 127.0.0.1 and prints the address
-# (any free port, or the one given: --serve 8080).
+# Builds the demo for the browser: the page, tobrix.js and tobrix.wasm from the web
+# preset (Emscripten), and gfx.tfx drawn by the native build's gfxbuild, all in
+# WEB_BUILD/site. With --serve it then serves the site on 127.0.0.1 and prints the
+# address (any free port, or the one given: --serve 8080).
+#
+#   scripts/build-site.sh [--native-build DIR] [--web-build DIR] [--serve [PORT]]
+#
+# The native build defaults to build/ (the default preset), the browser build to
+# build-web/ (the web preset), both in the source tree; a folder that is not configured
+# yet is configured with its preset.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root="$(cd "$(dirname "$0")/.." && pwd)"
 
+native="$root/build"
+web="$root/build-web"
 serve=0
 port=0
-if [ "${1:-}" = "--serve" ]; then
-  serve=1
-  port="${2:-0}"
-fi
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --native-build) native="$(realpath -m "$2")"; shift 2 ;;
+    --web-build) web="$(realpath -m "$2")"; shift 2 ;;
+    --serve)
+      serve=1
+      if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then port="$2"; shift; fi
+      shift ;;
+    *) echo "usage: build-site.sh [--native-build DIR] [--web-build DIR] [--serve [PORT]]" >&2
+       exit 2 ;;
+  esac
+done
 
 # Emscripten's JavaScript optimizer finds Debian's acorn only through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs
 
-# The archive comes from the host build; its gfxbuild is a host tool.
-[ -f build/CMakeCache.txt ] || cmake --preset default >/dev/null
-cmake --build build --target gfx >/dev/null
+# The archive comes from the native build; its gfxbuild is a host tool.
+cd "$root"
+[ -f "$native/CMakeCache.txt" ] || cmake --preset default -B "$native" >/dev/null
+cmake --build "$native" --target gfx >/dev/null
 
-[ -f build-web/CMakeCache.txt ] || cmake --preset web >/dev/null
-cmake --build build-web --target tobrix_demo >/dev/null
-cp build/gfx.tfx build-web/site/gfx.tfx
-echo "Site: build-web/site"
+[ -f "$web/CMakeCache.txt" ] || cmake --preset web -B "$web" >/dev/null
+cmake --build "$web" --target tobrix_demo >/dev/null
+cp "$native/gfx.tfx" "$web/site/gfx.tfx"
+echo "Site: $web/site"
 
 if [ "$serve" = 1 ]; then
-  exec node scripts/serve-site.mjs build-web/site "$port"
+  exec node scripts/serve-site.mjs "$web/site" "$port"
 fi

@@ -4,7 +4,8 @@
 //   node scripts/serve-site.mjs DIR [PORT] [--without NAME]...
 //
 // PORT 0 (the default) takes any free port. Every --without NAME answers 404 for that
-// file as if it were not there. GET and HEAD only; nothing outside DIR is served.
+// file as if it were not there. GET and HEAD only; nothing outside DIR is served; a
+// malformed address is answered 400.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -38,7 +39,14 @@ const server = createServer(async (request, response) => {
     response.writeHead(405).end();
     return;
   }
-  let path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+  // A malformed address ("/%zz") is the client's error; the server goes on serving.
+  let path;
+  try {
+    path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+  } catch {
+    response.writeHead(400).end();
+    return;
+  }
   if (path.endsWith('/')) path += 'index.html';
   const file = normalize(join(root, path));
   const name = path.replace(/^\/+/, '');

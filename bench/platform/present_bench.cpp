@@ -12,10 +12,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame_conversion.h"
 #include <tobrix/backends/sdl_backend.h>
+#include <tobrix/backends/shown_frame.h>
 #include <tobrix/platform/direct_draw.h>
 #include <tobrix/platform/direct_draw_surface.h>
 
@@ -117,10 +119,13 @@ void PresentWithRenderer(benchmark::State& state, int driverIndex, TUpload uploa
   state.SetLabel("frames");
 }
 
-// The back end's own PresentFrame, with whatever path it has chosen.
-void BM_BackendPresentFrame(benchmark::State& state) {
+// The back end's own PresentFrame on each of its paths, with a frame that changes in
+// its first pixel every time (compared, noted, shown) or never (compared only).
+void BackendPresentFrame(benchmark::State& state, TSdlBackend::TPresentPath path, bool changing) {
   try {
     TSdlBackend backend;
+    backend.SetStartWindowed(true);
+    backend.SetPresentPath(path);
     backend.CreateMainWindow("present bench", kWidth, kHeight);
     backend.ShowMainWindow();
     TDirectDraw dd;
@@ -133,14 +138,59 @@ void BM_BackendPresentFrame(benchmark::State& state) {
     for (int y = 0; y < kHeight; ++y)
       std::memcpy(surface.Pixels() + static_cast<ptrdiff_t>(y) * surface.Pitch(),
                   frame.data() + static_cast<size_t>(y) * kWidth, kWidth * 2);
-    for (auto _ : state)
+    backend.PresentFrame(surface, false);
+    for (auto _ : state) {
+      if (changing)
+        surface.Pixels()[0] ^= 1;
       backend.PresentFrame(surface, false);
+    }
     state.SetItemsProcessed(state.iterations());
+    state.counters["shown"] = backend.FramesShown();
     backend.DestroyMainWindow();
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
   }
 }
+
+// Telling an unchanged frame from the one on the screen: the whole frame is compared.
+void BM_ShownFrameUnchanged(benchmark::State& state) {
+  const std::vector<uint16_t> frame = TestFrame();
+  const auto* bytes = reinterpret_cast<const uint8_t*>(frame.data());
+  TShownFrame shown;
+  shown.Update(bytes, kWidth * 2, kWidth, kHeight);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(shown.Update(bytes, kWidth * 2, kWidth, kHeight));
+  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
+}
+BENCHMARK(BM_ShownFrameUnchanged)->Unit(benchmark::kMicrosecond);
+
+// A frame that differs in its last pixel: the whole frame compared, the last row noted.
+// (A difference in the first row instead costs one copy of the frame.)
+void BM_ShownFrameChangedAtTheEnd(benchmark::State& state) {
+  std::vector<uint16_t> frame = TestFrame();
+  const auto* bytes = reinterpret_cast<const uint8_t*>(frame.data());
+  TShownFrame shown;
+  shown.Update(bytes, kWidth * 2, kWidth, kHeight);
+  for (auto _ : state) {
+    frame.back() ^= 1;
+    benchmark::DoNotOptimize(shown.Update(bytes, kWidth * 2, kWidth, kHeight));
+  }
+  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
+}
+BENCHMARK(BM_ShownFrameChangedAtTheEnd)->Unit(benchmark::kMicrosecond);
+
+void BM_ShownFrameChangedAtTheStart(benchmark::State& state) {
+  std::vector<uint16_t> frame = TestFrame();
+  const auto* bytes = reinterpret_cast<const uint8_t*>(frame.data());
+  TShownFrame shown;
+  shown.Update(bytes, kWidth * 2, kWidth, kHeight);
+  for (auto _ : state) {
+    frame.front() ^= 1;
+    benchmark::DoNotOptimize(shown.Update(bytes, kWidth * 2, kWidth, kHeight));
+  }
+  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
+}
+BENCHMARK(BM_ShownFrameChangedAtTheStart)->Unit(benchmark::kMicrosecond);
 
 void RegisterDisplayBenchmarks() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -172,8 +222,17 @@ void RegisterDisplayBenchmarks() {
         [i](benchmark::State& s) { PresentWithRenderer(s, i, TUpload::Expanded); })
         ->Unit(benchmark::kMicrosecond);
   }
-  benchmark::RegisterBenchmark("BM_BackendPresentFrame", BM_BackendPresentFrame)
-      ->Unit(benchmark::kMicrosecond);
+  using Path = TSdlBackend::TPresentPath;
+  for (const auto& [name, path] :
+       {std::pair{"renderer", Path::Renderer}, std::pair{"surface", Path::WindowSurface}}) {
+    for (const bool changing : {true, false}) {
+      benchmark::RegisterBenchmark(
+          (std::string("BM_BackendPresentFrame/") + name + (changing ? "/changed" : "/unchanged"))
+              .c_str(),
+          [path = path, changing](benchmark::State& s) { BackendPresentFrame(s, path, changing); })
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 // desktop's order.
 #include <emscripten/html5.h>
 
-#include <cstdio>
 #include <exception>
 
 #include "main_form.h"
@@ -23,9 +22,7 @@ struct TProgram {
 TProgram* Program = nullptr;
 
 EM_BOOL Frame(double, void*) {
-  // The error dialog is modal: nothing runs until it is closed.
-  if (Program->backend.ErrorBoxOpen())
-    return EM_TRUE;
+  // While the error dialog is open the slice runs nothing: it is modal.
   if (Program->application.RunSlice())
     return EM_TRUE;
   Program->application.DestroyForms();
@@ -45,7 +42,10 @@ int main() {
     Program->application.Title = "Tobrix Engine beta build 0.03";
     Program->application.CreateForm(MainForm);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tobrix: %s\n", e.what());
+    // Without a main window the program cannot run: the page shows why in its error
+    // dialog and says that the program has ended, rather than leaving a blank canvas.
+    Program->application.ShowException(e);
+    Program->backend.ReportEnded();
     delete Program;
     Program = nullptr;
     return 1;

@@ -42,6 +42,7 @@
 #include <tobrix/sprites/sprite_engine.h>
 
 #include <tobrix/backends/offscreen_backend.h>
+#include <tobrix/backends/shown_frame.h>
 #ifdef __EMSCRIPTEN__
 #include <tobrix/backends/web_backend.h>
 #else

@@ -61,4 +61,29 @@ void ExpandRGB565ToRGBA8888(const uint8_t* source, int32_t sourcePitch, uint8_t*
   ExpandRows<ExpandRGBA>(source, sourcePitch, target, targetPitch, w, h);
 }
 
+void ExpandRGB565ToXRGB8888Scaled(const uint8_t* source, int32_t sourcePitch, int32_t w, int32_t h,
+                                  uint8_t* target, int32_t targetPitch, int32_t dw, int32_t dh,
+                                  int32_t* columns, uint32_t* row) {
+  if (w <= 0 || h <= 0 || dw <= 0 || dh <= 0)
+    return;
+  for (int32_t x = 0; x < dw; ++x)
+    columns[x] = static_cast<int32_t>((int64_t{2} * x + 1) * w / (int64_t{2} * dw));
+  int32_t expanded = -1; // the source row now in row
+  for (int32_t y = 0; y < dh; ++y) {
+    const int32_t sy = static_cast<int32_t>((int64_t{2} * y + 1) * h / (int64_t{2} * dh));
+    uint8_t* to = target + static_cast<std::ptrdiff_t>(y) * targetPitch;
+    if (sy == expanded && y > 0) {
+      // Rows scaled up repeat the row above.
+      std::memcpy(to, to - targetPitch, static_cast<size_t>(dw) * 4);
+      continue;
+    }
+    ExpandRGB565ToXRGB8888(source + static_cast<std::ptrdiff_t>(sy) * sourcePitch, sourcePitch,
+                           reinterpret_cast<uint8_t*>(row), w * 4, w, 1);
+    expanded = sy;
+    uint32_t* out = reinterpret_cast<uint32_t*>(to);
+    for (int32_t x = 0; x < dw; ++x)
+      out[x] = row[columns[x]];
+  }
+}
+
 } // namespace tobrix

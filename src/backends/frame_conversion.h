@@ -15,4 +15,11 @@ void ExpandRGB565ToXRGB8888(const uint8_t* source, int32_t sourcePitch, uint8_t*
 void ExpandRGB565ToRGBA8888(const uint8_t* source, int32_t sourcePitch, uint8_t* target,
                             int32_t targetPitch, int32_t w, int32_t h);
 
+// The expansion to XRGB8888 scaled to dw x dh, nearest neighbour: each target pixel takes
+// the source pixel under its centre. columns (dw entries) and row (w entries) are the
+// caller's scratch space, so that nothing is allocated per frame.
+void ExpandRGB565ToXRGB8888Scaled(const uint8_t* source, int32_t sourcePitch, int32_t w, int32_t h,
+                                  uint8_t* target, int32_t targetPitch, int32_t dw, int32_t dh,
+                                  int32_t* columns, uint32_t* row);
+
 } // namespace tobrix

@@ -32,6 +32,7 @@
 #include <new>
 
 #include "byte_cursor.h"
+#include "picture_limits.h"
 #include "rle_decoder.h"
 #include <tobrix/platform/exceptions.h>
 #include <tobrix/platform/stream.h>
@@ -39,11 +40,6 @@
 namespace tobrix {
 
 namespace {
-
-// Pixels an RLE image may have: a few bytes of RLE data can describe an image of
-// any size, so the data does not bound the memory its expansion (and a conversion
-// to RGB) takes. 32 Mpixels is far beyond any picture this program shows.
-constexpr int64_t kMaxExpandedPixels = int64_t{1} << 25;
 
 [[noreturn]] void Invalid() {
   throw EInvalidGraphic("DIB is invalid");

@@ -45,10 +45,19 @@ void TApplication::Run() {
 }
 
 bool TApplication::RunSlice() {
-  while (!terminated_ && HandleMessage()) {
+  // An error box that is still open holds everything where it stands, as a box that
+  // the desktop waits for does: the rest of the queue and the idle handler wait for a
+  // later slice.
+  while (!terminated_) {
+    if (backend_.ErrorBoxOpen())
+      return true;
+    if (!HandleMessage())
+      break;
   }
   if (terminated_)
     return false;
+  if (backend_.ErrorBoxOpen())
+    return true;
   Idle();
   return !terminated_;
 }

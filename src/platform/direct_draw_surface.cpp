@@ -44,7 +44,8 @@ uint32_t ReadPixel(const uint8_t* p, int bitCount) {
 
 void WritePixel(uint8_t* p, int bitCount, uint32_t v) {
   const int bytes = bitCount / 8;
-  for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  for (int i = 0; i < bytes; ++i)
+    p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // Copies one row of 16-bit pixels, leaving out those equal to key. Written as a
@@ -62,7 +63,8 @@ void CopyRowKeyed16(uint16_t* dst, const uint16_t* src, int32_t n, uint16_t key)
   }
 #endif
   for (; i < n; ++i)
-    if (src[i] != key) dst[i] = src[i];
+    if (src[i] != key)
+      dst[i] = src[i];
 }
 
 // A keyed copy of a w x h block of 16-bit pixels, rows pitch bytes apart.
@@ -158,7 +160,8 @@ TDirectDrawSurface::~TDirectDrawSurface() {
 }
 
 void TDirectDrawSurface::Free() {
-  if (reserved_ && dd_) dd_->Release(reserved_, reservedInSystem_);
+  if (reserved_ && dd_)
+    dd_->Release(reserved_, reservedInSystem_);
   reserved_ = 0;
   std::vector<uint8_t>().swap(pixels_);
   width_ = height_ = pitch_ = 0;
@@ -166,18 +169,35 @@ void TDirectDrawSurface::Free() {
   dcHeld_ = false;
 }
 
+std::optional<TSurfaceLayout> TDirectDrawSurface::Layout(int32_t w, int32_t h, int bitCount,
+                                                         uint64_t maxBytes) {
+  if (w <= 0 || h <= 0 || bitCount < 8)
+    return std::nullopt;
+  // Rows are whole 32-bit words; a row that does not fit the 32-bit pitch is refused.
+  // Below 2^31 x 2^31 the product cannot overflow 64 bits.
+  const int64_t pitch = (int64_t{w} * (bitCount / 8) + 3) & ~int64_t{3};
+  if (pitch > INT32_MAX)
+    return std::nullopt;
+  const int64_t bytes = pitch * h;
+  if (static_cast<uint64_t>(bytes) > maxBytes)
+    return std::nullopt;
+  return TSurfaceLayout{static_cast<int32_t>(pitch), bytes};
+}
+
 bool TDirectDrawSurface::SetSize(int32_t w, int32_t h) {
   Free();
   lost_ = false;
-  if (w <= 0 || h <= 0 || !dd_)
+  if (!dd_)
     return false;
-  // Rows are whole 32-bit words; a row that does not fit the 32-bit pitch is refused.
-  const int64_t pitch = (int64_t{w} * (bitCount_ / 8) + 3) & ~int64_t{3};
-  if (pitch > INT32_MAX)
+  // Checked before the memory budgets: without a budget a size that size_t cannot
+  // hold would otherwise be cut down to a small buffer and written past its end.
+  const std::optional<TSurfaceLayout> layout = Layout(w, h, bitCount_, kMaxBlockBytes);
+  if (!layout)
     return false;
-  const int64_t bytes = pitch * h;
+  const int64_t bytes = layout->Bytes;
   bool inSystem = InSystemMemory || w > kMaxVideoSide || h > kMaxVideoSide;
-  if (!dd_->Reserve(bytes, inSystem)) return false;
+  if (!dd_->Reserve(bytes, inSystem))
+    return false;
   try {
     pixels_.assign(static_cast<size_t>(bytes), 0);
   } catch (const std::bad_alloc&) {
@@ -189,13 +209,15 @@ bool TDirectDrawSurface::SetSize(int32_t w, int32_t h) {
   reservedInSystem_ = inSystem;
   width_ = w;
   height_ = h;
-  pitch_ = static_cast<int32_t>(pitch);
+  pitch_ = layout->Pitch;
   return true;
 }
 
 bool TDirectDrawSurface::Restore() {
-  if (!Exists() || !dd_) return false;
-  if (lost_ && !dd_->Restorable) return false;
+  if (!Exists() || !dd_)
+    return false;
+  if (lost_ && !dd_->Restorable)
+    return false;
   if (lost_) {
     std::fill(pixels_.begin(), pixels_.end(), 0);
     lost_ = false;
@@ -204,7 +226,8 @@ bool TDirectDrawSurface::Restore() {
 }
 
 void TDirectDrawSurface::FillSurface(uint32_t rawValue) {
-  if (!Exists() || lost_ || locked_) return;
+  if (!Exists() || lost_ || locked_)
+    return;
   if (bitCount_ == 16) {
     const uint16_t v = static_cast<uint16_t>(rawValue);
     if ((v & 0xFF) == (v >> 8)) {
@@ -224,7 +247,8 @@ void TDirectDrawSurface::FillSurface(uint32_t rawValue) {
 }
 
 bool TDirectDrawSurface::Lock(const TRect* rect, TSurfaceLock& out) {
-  if (!Exists() || lost_ || locked_ || dcHeld_) return false;
+  if (!Exists() || lost_ || locked_ || dcHeld_)
+    return false;
   TRect r = rect ? *rect : ClientRect();
   if (r.Left < 0 || r.Top < 0 || r.Right > width_ || r.Bottom > height_ || r.Left > r.Right ||
       r.Top > r.Bottom)
@@ -238,18 +262,22 @@ bool TDirectDrawSurface::Lock(const TRect* rect, TSurfaceLock& out) {
   return true;
 }
 
-void TDirectDrawSurface::Unlock() { locked_ = false; }
+void TDirectDrawSurface::Unlock() {
+  locked_ = false;
+}
 
 uint32_t TDirectDrawSurface::NativeColor(uint32_t color) {
-  if (!Exists()) return 0;
+  if (!Exists())
+    return 0;
   const uint32_t rgb = ColorToRGB(color);
-  const uint32_t converted = RGBToNative(bitCount_, static_cast<uint8_t>(rgb),
-                                         static_cast<uint8_t>(rgb >> 8),
-                                         static_cast<uint8_t>(rgb >> 16));
+  const uint32_t converted =
+      RGBToNative(bitCount_, static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
+                  static_cast<uint8_t>(rgb >> 16));
   // Draw the colour at (0, 0) through the picture conversion, read it back and put
   // the old pixel back, so the key is exactly what a picture of that colour becomes.
   TSurfaceLock lock;
-  if (!Lock(nullptr, lock)) return converted;
+  if (!Lock(nullptr, lock))
+    return converted;
   const uint32_t saved = ReadPixel(lock.Bits, bitCount_);
   WritePixel(lock.Bits, bitCount_, converted);
   const uint32_t value = ReadPixel(lock.Bits, bitCount_);
@@ -272,10 +300,12 @@ void TDirectDrawSurface::CopyPicture(TGraphic& graphic, const TRect& source) {
 
 void TDirectDrawSurface::BlitFrom(int32_t x, int32_t y, const TRect& sourceRect,
                                   const TDirectDrawSurface* source, bool transparent) {
-  if (!source || x > width_ || y > height_) return;
+  if (!source || x > width_ || y > height_)
+    return;
   if (!Exists() || !source->Exists() || lost_ || source->lost_ || locked_ || source->locked_)
     return;
-  if (source->bitCount_ != bitCount_) return;
+  if (source->bitCount_ != bitCount_)
+    return;
 
   // The clipping runs in 64 bits: the position and the source rectangle are
   // arbitrary, and their sums and differences need not fit 32 bits.
@@ -341,21 +371,26 @@ void TDirectDrawSurface::BlitFrom(int32_t x, int32_t y, const TRect& sourceRect,
   for (int32_t row = 0; row < h; ++row, s += source->pitch_, d += pitch_)
     for (int32_t col = 0; col < w; ++col) {
       const uint32_t v = ReadPixel(s + col * bpp, bitCount_);
-      if (v != key) WritePixel(d + col * bpp, bitCount_, v);
+      if (v != key)
+        WritePixel(d + col * bpp, bitCount_, v);
     }
 }
 
 TDirectDrawSurfaceCanvas& TDirectDrawSurface::TextCanvas() {
-  if (!canvas_) canvas_ = std::make_unique<TDirectDrawSurfaceCanvas>(*this);
+  if (!canvas_)
+    canvas_ = std::make_unique<TDirectDrawSurfaceCanvas>(*this);
   return *canvas_;
 }
 
 bool TDirectDrawSurface::AcquireDC() {
-  if (!Exists() || lost_ || locked_ || dcHeld_) return false;
+  if (!Exists() || lost_ || locked_ || dcHeld_)
+    return false;
   dcHeld_ = true;
   return true;
 }
 
-void TDirectDrawSurface::ReleaseDC() { dcHeld_ = false; }
+void TDirectDrawSurface::ReleaseDC() {
+  dcHeld_ = false;
+}
 
 } // namespace tobrix

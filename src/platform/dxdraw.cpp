@@ -242,6 +242,10 @@ bool TCustomDXDraw::Restore() {
     return false;
   primary_->FillSurface(0);
   back_->FillSurface(0);
+  // Whatever the screen held is gone with the surfaces: the next frame is shown even if
+  // it equals the picture presented before.
+  if (Application)
+    Application->Backend().InvalidateScreen();
   restoring_ = true;
   try {
     Notify(dnRestored);

@@ -15,35 +15,62 @@ namespace tobrix {
 // is already being destroyed by then; so destroying a child means deleting it, never
 // erasing its entry.
 //
-// While an engine walks its tree, the tree only grows: a delete of one of its sprites
-// becomes a Kill, so no walk ever holds a sprite or a list that has gone. The walks
-// leave out sprites made during them, and the draw walk, whose list a new sibling can
+// While a tree is walked it only grows: a delete of one of its sprites is put off, so
+// no walk ever holds a sprite or a list that has gone. Under a walking engine the
+// sprite is killed and the engine's sweep destroys it after drawing; in a tree that no
+// engine walks the outermost walk destroys it as it ends. The walks leave out sprites
+// made under an engine during them, and the draw walk, whose list a new sibling can
 // shift, finds its place again after each child.
 
 class TSprite::TWalkScope {
 public:
-  explicit TWalkScope(TSpriteEngine* engine) : engine_(engine) {
-    if (!engine_)
-      return;
-    if (engine_->walkDepth_++ == 0)
+  explicit TWalkScope(TSprite& start) : engine_(start.WalkEngine()), root_(start.Root()) {
+    if (engine_ && engine_->walkDepth_++ == 0)
       ++engine_->walkSerial_;
+    if (!root_->walk_)
+      root_->walk_ = this;
   }
   ~TWalkScope() {
     if (engine_)
       --engine_->walkDepth_;
+    if (root_->walk_ != this)
+      return;
+    // The tree still counts as walked here, so a destructor that deletes further
+    // sprites adds them to the list instead of pulling sprites from under this loop.
+    // Each destroyed sprite takes itself off the list, and so does every listed sprite
+    // of its subtree.
+    while (!deferred_.empty())
+      Destroy(deferred_.back());
+    root_->walk_ = nullptr;
   }
   TWalkScope(const TWalkScope&) = delete;
   TWalkScope& operator=(const TWalkScope&) = delete;
 
+  void Defer(TSprite* sprite) {
+    if (sprite->deferred_)
+      return;
+    deferred_.push_back(sprite);
+    sprite->deferred_ = true;
+  }
+  void Forget(TSprite* sprite) noexcept {
+    auto it = std::find(deferred_.rbegin(), deferred_.rend(), sprite);
+    if (it != deferred_.rend())
+      deferred_.erase(std::next(it).base());
+  }
+
 private:
-  TSpriteEngine* engine_;
+  TSpriteEngine* engine_; // the engine whose walk this is, if any
+  TSprite* root_;         // never destroyed during a walk of its tree
+  std::vector<TSprite*> deferred_;
 };
 
 TSprite::TSprite(TSprite* parent) : parent_(parent) {
-  if (!parent) return;
+  if (!parent)
+    return;
   parent->AttachChild(this);
   engine_ = dynamic_cast<TSpriteEngine*>(parent);
-  if (!engine_) engine_ = parent->engine_;
+  if (!engine_)
+    engine_ = parent->engine_;
   if (!engine_)
     return;
   ++engine_->spriteCount_;
@@ -53,18 +80,25 @@ TSprite::TSprite(TSprite* parent) : parent_(parent) {
 
 TSprite::~TSprite() {
   DestroyChildrenNow();
-  if (!parent_) return;
-  if (engine_) --engine_->spriteCount_;
+  // Listed only while the walk that listed it runs, so the root still points to it.
+  if (deferred_)
+    Root()->walk_->Forget(this);
+  if (!parent_)
+    return;
+  if (engine_)
+    --engine_->spriteCount_;
   parent_->DetachChild(this);
   if (engine_) {
     if (killed_) {
       auto& killed = engine_->killedSprites_;
       // SweepKilled destroys the last entry, so look from the back.
       auto it = std::find(killed.rbegin(), killed.rend(), this);
-      if (it != killed.rend()) killed.erase(std::next(it).base());
+      if (it != killed.rend())
+        killed.erase(std::next(it).base());
     }
     // Leave no dangling collider behind for the engine to report.
-    if (engine_->collider_ == this) engine_->collider_ = nullptr;
+    if (engine_->collider_ == this)
+      engine_->collider_ = nullptr;
   }
 }
 
@@ -80,14 +114,17 @@ TRect TSprite::GetBounds() {
                 Height);
 }
 
-bool TSprite::HitTest(TSprite*) { return true; }
+bool TSprite::HitTest(TSprite*) {
+  return true;
+}
 
 int32_t TSprite::ChildCount() const {
   return lists_ ? static_cast<int32_t>(lists_->Children.size()) : 0;
 }
 
 TSprite* TSprite::Child(int32_t index) const {
-  if (!lists_) throw ESpriteError(Format("Index of the list exceeds the range. (%d)", {index}));
+  if (!lists_)
+    throw ESpriteError(Format("Index of the list exceeds the range. (%d)", {index}));
   const auto& children = lists_->Children;
   if (index < 0 || static_cast<size_t>(index) >= children.size())
     throw EListError(Format("List index out of bounds (%d)", {index}));
@@ -100,16 +137,26 @@ const TDrawOrderList& TSprite::DrawOrder() const {
 }
 
 void TSprite::operator delete(TSprite* sprite, std::destroying_delete_t) {
-  if (!sprite->InWalk()) {
+  TSprite* root = sprite->Root();
+  if (!root->walk_) {
     Destroy(sprite);
     return;
   }
-  // An engine has no one to sweep it, and every walk of its tree runs inside it.
-  if (!sprite->engine_) {
-    std::fputs("A sprite engine cannot be destroyed while its tree is being walked\n", stderr);
+  // Every walk of the tree runs inside its root, and nothing is left above it to
+  // destroy it later.
+  if (sprite == root) {
+    std::fputs("The root of a sprite tree cannot be destroyed while the tree is being walked\n",
+               stderr);
     std::abort();
   }
-  sprite->Kill();
+  sprite->DeferDestruction(*root);
+}
+
+void TSprite::DeferDestruction(TSprite& root) {
+  if (UnderWalkingEngine())
+    Kill();
+  else
+    root.walk_->Defer(this);
 }
 
 void TSprite::Destroy(TSprite* sprite) {
@@ -120,13 +167,14 @@ void TSprite::Destroy(TSprite* sprite) {
 }
 
 void TSprite::DestroyChildren() {
-  if (!InWalk()) {
+  TSprite* root = Root();
+  if (!root->walk_) {
     DestroyChildrenNow();
     return;
   }
   const int32_t n = ChildCount();
   for (int32_t i = 0; i < n; ++i)
-    Child(i)->Kill();
+    Child(i)->DeferDestruction(*root);
 }
 
 void TSprite::DestroyChildrenNow() {
@@ -136,31 +184,51 @@ void TSprite::DestroyChildrenNow() {
 }
 
 void TSprite::SetZ(int32_t value) {
-  if (value == z_) return;
+  if (value == z_)
+    return;
   if (parent_) {
     // The entry is moved within the list, so re-sorting cannot fail half-way. Its new
     // slot is the one it would get in the list without it: its old key counts among
     // the smaller ones exactly when it is below the new value.
     const size_t from = parent_->DrawOrderIndex(this);
     size_t to = parent_->DrawOrderSlot(value);
-    if (z_ < value) --to;
+    if (z_ < value)
+      --to;
     parent_->lists_->DrawOrder.Move(from, to);
   }
   z_ = value;
 }
 
-double TSprite::AbsoluteX() const { return parent_ ? parent_->AbsoluteX() + X : X; }
+double TSprite::AbsoluteX() const {
+  return parent_ ? parent_->AbsoluteX() + X : X;
+}
 
-double TSprite::AbsoluteY() const { return parent_ ? parent_->AbsoluteY() + Y : Y; }
+double TSprite::AbsoluteY() const {
+  return parent_ ? parent_->AbsoluteY() + Y : Y;
+}
 
 TSpriteEngine* TSprite::WalkEngine() {
   return engine_ ? engine_ : dynamic_cast<TSpriteEngine*>(this);
 }
 
+TSprite* TSprite::Root() {
+  TSprite* s = this;
+  while (s->parent_)
+    s = s->parent_;
+  return s;
+}
+
+const TSprite* TSprite::Root() const {
+  return const_cast<TSprite*>(this)->Root();
+}
+
 bool TSprite::InWalk() const {
+  return Root()->walk_ != nullptr;
+}
+
+bool TSprite::UnderWalkingEngine() const {
   // An engine attached under another engine is walked by that one's walks too.
-  const TSpriteEngine* e = engine_ ? engine_ : dynamic_cast<const TSpriteEngine*>(this);
-  for (; e; e = e->engine_)
+  for (const TSpriteEngine* e = engine_; e; e = e->engine_)
     if (e->walkDepth_ > 0)
       return true;
   return false;
@@ -171,7 +239,7 @@ bool TSprite::BornInThisWalk() const {
 }
 
 void TSprite::MoveTree(int32_t moveCount) {
-  const TWalkScope walk(WalkEngine());
+  const TWalkScope walk(*this);
   MoveSubtree(moveCount);
 }
 
@@ -179,7 +247,8 @@ void TSprite::MoveSubtree(int32_t moveCount) {
   if (!Movable || BornInThisWalk())
     return;
   Advance(moveCount);
-  if (!lists_) return;
+  if (!lists_)
+    return;
   // The count is read once: children attached by this walk come after it and wait.
   const auto& children = lists_->Children;
   const size_t n = children.size();
@@ -188,7 +257,7 @@ void TSprite::MoveSubtree(int32_t moveCount) {
 }
 
 void TSprite::DrawTree() {
-  const TWalkScope walk(WalkEngine());
+  const TWalkScope walk(*this);
   DrawSubtree();
 }
 
@@ -199,7 +268,8 @@ void TSprite::DrawSubtree() {
     Render();
     ++engine_->drawnCount_;
   }
-  if (!lists_) return;
+  if (!lists_)
+    return;
   const TDrawOrderList& order = lists_->DrawOrder;
   for (size_t i = 0; i < order.Count(); ++i) {
     TSprite* child = order[i];
@@ -211,8 +281,9 @@ void TSprite::DrawSubtree() {
 }
 
 int32_t TSprite::CheckCollisions() {
-  if (!engine_ || killed_ || !Collidable) return 0;
-  const TWalkScope walk(engine_);
+  if (!engine_ || killed_ || !Collidable)
+    return 0;
+  const TWalkScope walk(*engine_);
   TSpriteEngine& engine = *engine_;
   engine.hitCount_ = 0;
   engine.walkDone_ = false;
@@ -221,7 +292,8 @@ int32_t TSprite::CheckCollisions() {
   if (engine.lists_) {
     const auto& children = engine.lists_->Children;
     const size_t n = children.size();
-    for (size_t i = 0; i < n; ++i) children[i]->WalkCollisions(engine);
+    for (size_t i = 0; i < n; ++i)
+      children[i]->WalkCollisions(engine);
   }
   return engine.hitCount_;
 }
@@ -236,25 +308,30 @@ void TSprite::WalkCollisions(TSpriteEngine& engine) {
         HitTest(collider)) {
       ++engine.hitCount_;
       collider->CollideWith(this, engine.walkDone_);
-      if (!collider->Collidable || collider->killed_) engine.walkDone_ = true;
+      if (!collider->Collidable || collider->killed_)
+        engine.walkDone_ = true;
     }
   }
   // Done stops the descent only: the loops over siblings go on, so later siblings are
   // still tested, but none of their children.
-  if (engine.walkDone_ || !lists_) return;
+  if (engine.walkDone_ || !lists_)
+    return;
   const auto& children = lists_->Children;
   const size_t n = children.size();
-  for (size_t i = 0; i < n; ++i) children[i]->WalkCollisions(engine);
+  for (size_t i = 0; i < n; ++i)
+    children[i]->WalkCollisions(engine);
 }
 
 void TSprite::Kill() {
-  if (killed_ || !engine_) return;
+  if (killed_ || !engine_)
+    return;
   engine_->killedSprites_.push_back(this);
   killed_ = true;
 }
 
 void TSprite::AttachChild(TSprite* child) {
-  if (!lists_) lists_ = std::make_unique<TChildLists>();
+  if (!lists_)
+    lists_ = std::make_unique<TChildLists>();
   auto& children = lists_->Children;
   try {
     // Everything that can allocate happens before Children changes, so a failure
@@ -263,7 +340,8 @@ void TSprite::AttachChild(TSprite* child) {
       children.reserve(std::max<size_t>(1, children.size() * 2));
     InsertByZ(child);
   } catch (...) {
-    if (children.empty()) lists_.reset();
+    if (children.empty())
+      lists_.reset();
     throw;
   }
   children.emplace_back(child); // cannot throw: room was reserved above
@@ -277,7 +355,8 @@ void TSprite::DetachChild(TSprite* child) noexcept {
   it->release(); // the child is being destroyed already; see the note at the top
   children.erase(std::next(it).base());
   lists_->DrawOrder.Erase(DrawOrderIndex(child));
-  if (children.empty()) lists_.reset();
+  if (children.empty())
+    lists_.reset();
 }
 
 void TSprite::InsertByZ(TSprite* child) {
@@ -304,7 +383,8 @@ size_t TSprite::DrawOrderIndex(const TSprite* child) const {
   // The list is sorted by Z, so the child lies in the run of its own Z value.
   const TDrawOrderList& order = lists_->DrawOrder;
   size_t i = DrawOrderSlot(child->z_);
-  while (order[i] != child) ++i;
+  while (order[i] != child)
+    ++i;
   return i;
 }
 

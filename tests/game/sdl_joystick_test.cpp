@@ -1,10 +1,13 @@
 // The real SDL back end with a virtual joystick, which SDL runs through the same code
 // as a device plugged in: the stick walks the hero, and devices plugged in and pulled
-// out while the program runs leave no trace. Needs a display (the tests run in a
-// virtual X server); skipped without one.
+// out while the program runs leave no trace. Needs a display (the test command runs
+// them in a virtual X server); without one the program exits with kNoDisplay, which
+// CTest reports as skipped.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -35,11 +38,8 @@ protected:
     backend_ = std::make_unique<TSdlBackend>();
     app_ = std::make_unique<TApplication>(*backend_);
     app_->Title = "Tobrix Engine beta build 0.03";
-    try {
-      app_->CreateForm(MainForm);
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << "no display: " << e.what();
-    }
+    // main has found a display, so a window that cannot be made is a failure here.
+    ASSERT_NO_THROW(app_->CreateForm(MainForm));
     app_->ShowMainForm();
     ASSERT_NE(Hero, nullptr) << "the scene was not built";
     // The input is read only while the window has the focus; without a window
@@ -139,3 +139,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The exit status that tells CTest the tests were skipped (SKIP_RETURN_CODE).
+constexpr int kNoDisplay = 77;
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  {
+    // Whether there is a display is the back end's own judgement: a window it cannot
+    // open for want of one is reported as "No display: ...".
+    TSdlBackend probe;
+    try {
+      probe.CreateMainWindow("display probe", 8, 8);
+      probe.DestroyMainWindow();
+    } catch (const std::exception& e) {
+      if (std::string(e.what()).rfind("No display", 0) == 0) {
+        std::printf("skipped: %s\n", e.what());
+        return kNoDisplay;
+      }
+      std::printf("the display probe failed: %s\n", e.what());
+      return 1;
+    }
+  }
+  return RUN_ALL_TESTS();
+}

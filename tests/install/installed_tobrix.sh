@@ -5,15 +5,23 @@
 # window opens, the frame is not black, Esc exits 0. Then, from the same place,
 # tobrix --archive with a missing file: the error box's text goes to standard error,
 # the box is closed, the program goes on and Esc still exits 0.
-# Exits 77 (skipped) when Xvfb or xdotool is missing.
+# Last, --window under a window manager on a larger screen: 800x600, not full screen.
+# Every tool below is part of the test's setup (scripts/install-deps.sh installs
+# them), so a missing one fails the test before anything runs: without it a check
+# would be left out or read as a fault of the program.
 #   installed_tobrix.sh BUILD_DIR SMOKE_SCRIPT [SCREENSHOT.png]
 set -u
 build_dir=$1
 smoke=$2
 shot=${3:-}
-for tool in xvfb-run xdotool xwininfo import convert; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool missing"; exit 77; }
+missing=()
+for tool in xvfb-run xdotool xwininfo xprop import convert openbox; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
 done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "missing tools: ${missing[*]} (scripts/install-deps.sh installs them)"
+  exit 1
+fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 scratch=$(mktemp -d)
@@ -94,14 +102,20 @@ fi
 [ -z "$(ls -A "$elsewhere")" ] || { echo "files written to the working directory:"; ls -A "$elsewhere"; exit 1; }
 
 # Full screen and --window only differ under a window manager.
-if command -v openbox >/dev/null; then
-  echo "== --window under a window manager, on a larger screen"
-  cat >"$inner" <<'INNER'
+echo "== --window under a window manager, on a larger screen"
+cat >"$inner" <<'INNER'
 set -u
 cd "$1"
 openbox >/dev/null 2>&1 &
 wm=$!
-sleep 1
+# The window manager is running once it has announced itself on the root window.
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  kill -0 $wm 2>/dev/null || break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+  { echo "the window manager did not start"; kill $wm 2>/dev/null; exit 1; }
 "$2" --window 2>/dev/null &
 pid=$!
 main=$(timeout 10 xdotool search --sync --name "Tobrix Engine" | head -n 1)
@@ -123,8 +137,5 @@ wait $pid || { echo "exit status $?"; status=1; }
 kill $wm
 exit $status
 INNER
-  xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$elsewhere" "$program" || exit 1
-else
-  echo "(openbox missing: --window not checked)"
-fi
+xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$elsewhere" "$program" || exit 1
 echo "ok"

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,41 @@ TEST_F(DisplayFixture, ListenersSeeStartRestoreAndStopNewestFirst) {
   log.clear();
   app.DestroyForms();
   EXPECT_EQ(log, (Log{"B:Destroying", "A:Destroying"}));
+}
+
+// A frame equal to the picture on the screen is not shown again, except after a
+// restore, when the screen may have lost it; a fresh start shows its first frame.
+TEST_F(DisplayFixture, UnchangedFramesAreShownOnlyAfterARestore) {
+  Create();
+  app.ShowMainForm();
+  TCustomDXDraw& d = *form->DXDraw;
+  d.BackSurface()->FillSurface(0x1234);
+  d.Present();
+  d.Present();
+  EXPECT_EQ(backend.PresentCount(), 2);
+  EXPECT_EQ(backend.ShownCount(), 1);
+  d.BackSurface()->FillSurface(0x4321);
+  d.Present();
+  EXPECT_EQ(backend.ShownCount(), 2);
+  EXPECT_EQ(backend.Screen()[800 * 600 - 1], 0x4321);
+
+  // A restore clears the surfaces; the frame drawn after it is the same as before, and
+  // is shown all the same.
+  d.DDraw()->LoseSurfaces();
+  ASSERT_TRUE(d.ReadyToDraw());
+  d.BackSurface()->FillSurface(0x4321);
+  d.Present();
+  EXPECT_EQ(backend.ShownCount(), 3);
+  d.Present();
+  EXPECT_EQ(backend.ShownCount(), 3);
+
+  // Stopped and started again (a new mode): the first frame is shown.
+  form->DestroyHandle();
+  d.Initialize();
+  ASSERT_TRUE(d.ReadyToDraw());
+  d.BackSurface()->FillSurface(0x4321);
+  d.Present();
+  EXPECT_EQ(backend.ShownCount(), 4);
 }
 
 TEST_F(DisplayFixture, SurfaceMemoryOfTheDisplayIsBounded) {
@@ -403,6 +439,59 @@ TEST(Surface, LongStripsGoToSystemMemoryAndCopyFromTheirFarEnd) {
   EXPECT_FALSE(endless.SetSize(1 << 30, 1));
   EXPECT_EQ(unbounded.SystemMemoryUsed() + unbounded.VideoMemoryUsed(), 0);
 }
+
+// A surface's size is checked against what one block of memory can hold before
+// anything is reserved or allocated. The limits are those of a 32-bit target (the
+// browser build), where 32,768 x 32,768 pixels of 16 bits are 2^31 bytes, one more
+// than ptrdiff_t holds, and of a 64-bit one.
+struct LayoutCase {
+  const char* name;
+  int32_t w, h;
+  int bitCount;
+  uint64_t maxBytes;
+  std::optional<TSurfaceLayout> want;
+};
+
+std::ostream& operator<<(std::ostream& os, const LayoutCase& c) {
+  return os << c.name;
+}
+
+class SurfaceLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(SurfaceLayoutTest, RefusesWhatOneBlockCannotHold) {
+  const LayoutCase& c = GetParam();
+  const std::optional<TSurfaceLayout> got =
+      TDirectDrawSurface::Layout(c.w, c.h, c.bitCount, c.maxBytes);
+  ASSERT_EQ(got.has_value(), c.want.has_value());
+  if (got) {
+    EXPECT_EQ(got->Pitch, c.want->Pitch);
+    EXPECT_EQ(got->Bytes, c.want->Bytes);
+  }
+}
+
+constexpr uint64_t k32BitLimit = INT32_MAX; // PTRDIFF_MAX there; SIZE_MAX is larger
+constexpr uint64_t k64BitLimit = INT64_MAX;
+
+const LayoutCase kLayouts[] = {
+    {"Screen", 800, 600, 16, k32BitLimit, TSurfaceLayout{1600, 960000}},
+    {"OddWidthRowsPadToWords", 3, 2, 24, k32BitLimit, TSurfaceLayout{12, 24}},
+    {"EmptyWidth", 0, 10, 16, k32BitLimit, std::nullopt},
+    {"NegativeHeight", 10, -1, 16, k32BitLimit, std::nullopt},
+    {"JustUnderTheLimit", 32768, 32767, 16, k32BitLimit, TSurfaceLayout{65536, 2147418112}},
+    {"TwoToThe31BytesOn32Bits", 32768, 32768, 16, k32BitLimit, std::nullopt},
+    {"TwoToThe32BytesOn32Bits", 65536, 32768, 16, k32BitLimit, std::nullopt},
+    {"FourGigapixelsOn32Bits", 65536, 65536, 8, k32BitLimit, std::nullopt},
+    {"TwoToThe32BytesOn64Bits", 65536, 32768, 16, k64BitLimit,
+     TSurfaceLayout{131072, int64_t{1} << 32}},
+    {"LargestOn64Bits", INT32_MAX / 4, INT32_MAX, 32, k64BitLimit,
+     TSurfaceLayout{INT32_MAX - 3, int64_t{INT32_MAX - 3} * INT32_MAX}},
+    {"RowLongerThanA32BitPitch", INT32_MAX / 2 + 1, 1, 16, k64BitLimit, std::nullopt},
+    {"ExactlyTheLimit", 4, 4, 16, 32, TSurfaceLayout{8, 32}},
+    {"OneByteOverTheLimit", 4, 4, 16, 31, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Surface, SurfaceLayoutTest, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "frame_conversion.h"
@@ -62,5 +64,49 @@ INSTANTIATE_TEST_SUITE_P(Colours, CanvasColour,
                          [](const testing::TestParamInfo<ColourCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// Scaling to the window: every target pixel is the expanded source pixel under its
+// centre, whatever the sizes (up, down, and unequal in the two directions).
+struct ScaleCase {
+  const char* name;
+  int32_t w, h, dw, dh;
+};
+
+class ScaledExpansion : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScaledExpansion, TakesThePixelUnderEachCentre) {
+  const ScaleCase& c = GetParam();
+  const int32_t sourcePitch = c.w * 2 + 6; // rows padded, as surfaces may be
+  std::vector<uint8_t> source(static_cast<size_t>(sourcePitch) * c.h);
+  for (size_t i = 0; i < source.size(); ++i)
+    source[i] = static_cast<uint8_t>(i * 151 + 7);
+  std::vector<uint32_t> expanded(static_cast<size_t>(c.w) * c.h);
+  ExpandRGB565ToXRGB8888(source.data(), sourcePitch, reinterpret_cast<uint8_t*>(expanded.data()),
+                         c.w * 4, c.w, c.h);
+  const int32_t targetPitch = c.dw * 4 + 8;
+  std::vector<uint8_t> target(static_cast<size_t>(targetPitch) * c.dh, 0xAB);
+  std::vector<int32_t> columns(static_cast<size_t>(c.dw));
+  std::vector<uint32_t> row(static_cast<size_t>(c.w));
+  ExpandRGB565ToXRGB8888Scaled(source.data(), sourcePitch, c.w, c.h, target.data(), targetPitch,
+                               c.dw, c.dh, columns.data(), row.data());
+  for (int32_t y = 0; y < c.dh; ++y) {
+    for (int32_t x = 0; x < c.dw; ++x) {
+      const int32_t sx = static_cast<int32_t>((2 * int64_t{x} + 1) * c.w / (2 * int64_t{c.dw}));
+      const int32_t sy = static_cast<int32_t>((2 * int64_t{y} + 1) * c.h / (2 * int64_t{c.dh}));
+      uint32_t got;
+      std::memcpy(&got, &target[static_cast<size_t>(y) * targetPitch + x * 4], 4);
+      ASSERT_EQ(got, expanded[static_cast<size_t>(sy) * c.w + sx]) << x << "," << y;
+    }
+    // The padding after each row stays untouched.
+    ASSERT_EQ(target[static_cast<size_t>(y) * targetPitch + c.dw * 4], 0xAB) << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ScaledExpansion,
+    testing::Values(ScaleCase{"Same", 37, 5, 37, 5}, ScaleCase{"Double", 8, 6, 16, 12},
+                    ScaleCase{"ToFullHd", 800, 600, 1440, 1080},
+                    ScaleCase{"Smaller", 800, 600, 640, 480}, ScaleCase{"Uneven", 7, 3, 19, 2}),
+    [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -77,6 +77,135 @@ INSTANTIATE_TEST_SUITE_P(
             "ThreeQuarterIntervalFrames", {{100, kInterval * 3 / 4}}, false, kInterval * 3 / 4}),
     [](const testing::TestParamInfo<PacingCase>& info) { return std::string(info.param.name); });
 
+// A display on a simulated clock: blanks every `interval` microseconds from time 0.
+// A frame does `work` microseconds of work, then either presents (waiting for the next
+// blank when the driver honours vsync) or, when its picture did not change, shows
+// nothing; then it waits as the pacer says, and the next frame starts.
+struct DisplayStretch {
+  int frames;
+  int64_t work;
+  bool shown;         // the frame's picture changed and is presented
+  int64_t interval;   // the display's refresh interval during the stretch
+  bool vsyncHonoured; // presents wait for the blank
+};
+
+struct DisplayCase {
+  const char* name;
+  std::vector<DisplayStretch> stretches;
+  int64_t lastPeriod; // the time between the starts of the last two frames
+  bool pacing;
+};
+
+class FramePacerDisplayTest : public testing::TestWithParam<DisplayCase> {};
+
+// The back end re-reads the refresh interval when the window moves to another display
+// or the mode changes, and resets the pacer: SetRefreshInterval, then Reset.
+TEST_P(FramePacerDisplayTest, FramesLastOneRefreshIntervalOfTheCurrentDisplay) {
+  TFramePacer pacer;
+  int64_t interval = 0;
+  int64_t now = 1000000;
+  int64_t previousStart = 0, lastStart = 0;
+  for (const DisplayStretch& s : GetParam().stretches) {
+    if (s.interval != interval) {
+      interval = s.interval;
+      pacer.SetRefreshInterval(interval);
+      pacer.Reset();
+    }
+    for (int i = 0; i < s.frames; ++i) {
+      previousStart = lastStart;
+      lastStart = now;
+      now += s.work;
+      int64_t wait = 0;
+      if (s.shown) {
+        if (s.vsyncHonoured)
+          now = (now / interval + 1) * interval;
+        wait = pacer.AfterPresent(now);
+      } else {
+        wait = pacer.WaitOut(now);
+      }
+      ASSERT_GE(wait, 0);
+      ASSERT_LE(wait, interval);
+      now += wait;
+    }
+  }
+  EXPECT_EQ(lastStart - previousStart, GetParam().lastPeriod);
+  EXPECT_EQ(pacer.Pacing(), GetParam().pacing);
+}
+
+constexpr int64_t k144Hz = 6944;
+constexpr int64_t k30Hz = 33333;
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, FramePacerDisplayTest,
+    testing::Values(
+        // Moved to a faster display where presents wait: frames follow its blanks, none
+        // is held to the old display's interval.
+        DisplayCase{"MovedTo144HzWithVsync",
+                    {{50, 2000, true, kInterval, true}, {50, 2000, true, k144Hz, true}},
+                    k144Hz,
+                    false},
+        DisplayCase{"MovedTo30HzWithVsync",
+                    {{50, 2000, true, kInterval, true}, {50, 2000, true, k30Hz, true}},
+                    k30Hz,
+                    false},
+        // Without working vsync the pacer holds frames to the new display's interval.
+        DisplayCase{"MovedTo144HzWithoutVsync",
+                    {{50, 2000, true, kInterval, false}, {50, 2000, true, k144Hz, false}},
+                    k144Hz,
+                    true},
+        DisplayCase{"MovedTo60HzWithoutVsync",
+                    {{50, 2000, true, k144Hz, false}, {50, 2000, true, kInterval, false}},
+                    kInterval,
+                    true},
+        // Frames that show nothing wait out the interval themselves, with or without
+        // vsync, and leave the pacer's judgement of presents alone.
+        DisplayCase{"UnchangedFrames", {{100, 500, false, kInterval, true}}, kInterval, false},
+        // A slow frame (or a wait that overran) is made up by the next one.
+        DisplayCase{"SlowFrameAtRestMadeUp",
+                    {{10, 500, false, kInterval, true},
+                     {1, 20000, false, kInterval, true},
+                     {2, 500, false, kInterval, true}},
+                    2 * kInterval - 20000,
+                    false},
+        // Far behind, nothing is made up: the frames after it take an interval each.
+        DisplayCase{"VerySlowFrameAtRestNotMadeUp",
+                    {{10, 500, false, kInterval, true},
+                     {1, 50000, false, kInterval, true},
+                     {2, 500, false, kInterval, true}},
+                    kInterval,
+                    false},
+        DisplayCase{"UnchangedFramesOn144Hz", {{100, 500, false, k144Hz, true}}, k144Hz, false},
+        DisplayCase{"UnchangedFramesThenVsyncPresents",
+                    {{50, 500, false, kInterval, true}, {50, 2000, true, kInterval, true}},
+                    kInterval,
+                    false},
+        DisplayCase{"UnchangedFramesThenPresentsThatDoNotWait",
+                    {{50, 500, false, kInterval, false}, {50, 2000, true, kInterval, false}},
+                    kInterval,
+                    true},
+        // A present now and then among frames that show nothing (the overlay's frame
+        // rate changes once a second) comes at any point of the interval; such presents
+        // never add up to a run of short frames.
+        DisplayCase{"OccasionalPresentAtRest",
+                    {{5, 500, false, kInterval, true},
+                     {1, 500, true, kInterval, true},
+                     {5, 500, false, kInterval, true},
+                     {1, 500, true, kInterval, true},
+                     {5, 500, false, kInterval, true},
+                     {1, 500, true, kInterval, true},
+                     {5, 500, false, kInterval, true},
+                     {1, 500, true, kInterval, true},
+                     {5, 500, false, kInterval, true},
+                     {1, 500, true, kInterval, true},
+                     {5, 500, false, kInterval, true},
+                     {1, 500, true, kInterval, true},
+                     {5, 500, false, kInterval, true},
+                     {1, 500, true, kInterval, true},
+                     {3, 2000, true, kInterval, true}},
+                    kInterval,
+                    false}),
+    [](const testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
+
 TEST(FramePacer, ResetForgetsTheShortFrames) {
   TFramePacer pacer;
   int64_t now = 0;

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # SIGTERM and SIGINT end the real program in a virtual X server within a second, both
 # while frames run and while an error box is open, with exit status 0 (the ordinary
-# shut-down), and leave no error box behind. Exits 77 (skipped) when Xvfb or xdotool
+# shut-down), and leave no error box behind. A second set of runs sends one signal the
+# moment the main window appears, just before the error box opens, at a spread of small
+# delays, so that the signal lands before, during and after the opening of the box: the
+# program must end within a second each time. Exits 77 (skipped) when Xvfb or xdotool
 # is missing.
 #   signals.sh BUILD_DIR
 set -u
@@ -72,10 +75,64 @@ run() {
   echo "$name: ended after $((waited * 100)) ms or less, status $status"
 }
 
+# The main window's caption ends in a blank; the error box's does not.
+main_window_mapped() {
+  xwininfo -root -tree | grep -q '"Tobrix Engine beta build 0\.03 ":.*[0-9]x[0-9]'
+}
+
+# race NAME SIGNAL DELAY: starts the program in the broken folder, polls as fast as it
+# can for the main window (the box follows it within milliseconds), waits DELAY seconds
+# and sends one SIGNAL. The program must end within a second of it, with status 0 or
+# (a signal that came before the program could take it) killed by that signal, and
+# leave no window behind.
+race() {
+  local name=$1 signal=$2 delay=$3
+  cd "$broken"
+  ./tobrix 2>"$broken/stderr.txt" &
+  local pid=$!
+  local tries=0
+  until main_window_mapped || ! kill -0 $pid 2>/dev/null || [ $tries -ge 2000 ]; do
+    tries=$((tries + 1))
+  done
+  if ! kill -0 $pid 2>/dev/null; then
+    echo "$name: ended before the signal"; cat "$broken/stderr.txt"; failures=$((failures + 1))
+    wait $pid
+    return
+  fi
+  sleep "$delay"
+  kill -s "$signal" $pid
+  local waited=0
+  while kill -0 $pid 2>/dev/null && [ $waited -lt 100 ]; do
+    sleep 0.01
+    waited=$((waited + 1))
+  done
+  if kill -0 $pid 2>/dev/null; then
+    echo "$name: still running a second after SIG$signal"
+    kill -9 $pid; wait $pid 2>/dev/null; failures=$((failures + 1))
+    sleep 0.3
+    return
+  fi
+  wait $pid
+  local status=$? killed=$((128 + $(kill -l "$signal")))
+  if [ $status -ne 0 ] && [ $status -ne $killed ]; then
+    echo "$name: exit status $status"; cat "$broken/stderr.txt"; failures=$((failures + 1))
+  fi
+  sleep 0.2
+  if xdotool search --name "Tobrix Engine" >/dev/null 2>&1 || box_open; then
+    echo "$name: a window of the program is still open"; failures=$((failures + 1))
+    sleep 1
+  fi
+  echo "$name: ended after $((waited * 10)) ms or less, status $status"
+}
+
 run frames_TERM TERM "$build_dir" frames
 run frames_INT INT "$build_dir" frames
 run box_TERM TERM "$broken" box
 run box_INT INT "$broken" box
+for delay in 0 0 0 0.002 0.005 0.01 0.02 0.04; do
+  race "race_TERM_$delay" TERM "$delay"
+  race "race_INT_$delay" INT "$delay"
+done
 exit $failures
 INNER
 

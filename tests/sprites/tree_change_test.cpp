@@ -20,6 +20,14 @@ using namespace tobrix;
 
 namespace {
 
+// The log's entries that contain what, in order.
+std::string Only(const TLog& log, const std::string& what) {
+  TLog kept;
+  std::copy_if(log.begin(), log.end(), std::back_inserter(kept),
+               [&](const std::string& entry) { return entry.find(what) != std::string::npos; });
+  return Joined(kept);
+}
+
 // An engine bound to an 800 x 600 surface; every probe covers (0, 0, 10, 10).
 struct TreeChange : ::testing::Test {
   void SetUp() override {
@@ -29,13 +37,7 @@ struct TreeChange : ::testing::Test {
   TProbe* Probe(TSprite* parent, const std::string& name) {
     return new TProbe(parent, name, log, 0, 0, 10, 10);
   }
-  // The log's entries that contain what, in order.
-  std::string Only(const std::string& what) const {
-    TLog kept;
-    std::copy_if(log.begin(), log.end(), std::back_inserter(kept),
-                 [&](const std::string& entry) { return entry.find(what) != std::string::npos; });
-    return Joined(kept);
-  }
+  std::string Only(const std::string& what) const { return ::Only(log, what); }
 
   TLog log;
   TDirectDraw dd;
@@ -217,14 +219,156 @@ TEST_F(TreeChange, OutsideAWalkDeletionIsImmediate) {
   EXPECT_TRUE(engine.KilledSprites().empty());
 }
 
-TEST(TreeChangeDeathTest, EngineDeletedDuringItsOwnWalkStopsTheProgram) {
-  TLog log;
-  auto* engine = new TSpriteEngine(nullptr);
-  auto* a = new TProbe(engine, "a", log);
-  a->OnAdvance = [engine](TProbe&) { delete engine; };
-  EXPECT_DEATH(engine->MoveTree(1),
-               "A sprite engine cannot be destroyed while its tree is being walked");
-  delete engine;
+// An engine below the walking one keeps its own killed list; the walking engine's
+// sweep empties it, and the engine below cannot sweep while the walk runs.
+TEST_F(TreeChange, SpriteOfAnEngineBelowDeletedInTheWalkIsSweptByTheEngineAbove) {
+  auto* inner = new TSpriteEngine(&engine);
+  TProbe* a = Probe(inner, "a");
+  TProbe* b = Probe(inner, "b");
+  a->OnAdvance = [&](TProbe&) { delete b; };
+  engine.MoveTree(1);
+  EXPECT_EQ(Joined(log), "a.Advance(1) b.Advance(1)");
+  ASSERT_EQ(inner->KilledSprites().size(), 1u);
+
+  log.clear();
+  engine.SweepKilled();
+  EXPECT_EQ(Joined(log), "~b");
+  EXPECT_TRUE(inner->KilledSprites().empty());
+  EXPECT_EQ(ChildNames(*inner), "a");
+  EXPECT_EQ(inner->SpriteCount(), 1);
 }
+
+TEST_F(TreeChange, EngineBelowSweepsNothingWhileTheEngineAboveWalks) {
+  auto* inner = new TSpriteEngine(&engine);
+  TProbe* a = Probe(inner, "a");
+  TProbe* b = Probe(inner, "b");
+  a->OnAdvance = [&](TProbe&) {
+    delete b;
+    inner->SweepKilled();
+  };
+  engine.MoveTree(1);
+  EXPECT_EQ(Joined(log), "a.Advance(1) b.Advance(1)");
+  log.clear();
+  inner->SweepKilled();
+  EXPECT_EQ(Joined(log), "~b");
+  EXPECT_EQ(ChildNames(*inner), "a");
+}
+
+// A tree with no engine at its root has no sweep: a sprite deleted while such a tree is
+// walked is destroyed when the outermost walk of the tree returns. The tree:
+//   R - a
+//     - b - bc
+//     - c
+//     - an engine E (which has no engine above it) - e1
+//                                                  - e2
+struct TPlainDeleteCase {
+  const char* name;
+  const char* walkFrom;  // the sprite whose MoveTree is called
+  const char* mover;     // the sprite whose Advance deletes
+  const char* deleting;  // the sprite deleted ("R's children" for DestroyChildren on R)
+  const char* destroyed; // the destructions, all after the walk
+  const char* left;      // R's children afterwards
+};
+
+std::ostream& operator<<(std::ostream& os, const TPlainDeleteCase& c) {
+  return os << c.name;
+}
+
+class DeleteInPlainTree : public ::testing::TestWithParam<TPlainDeleteCase> {};
+
+// Depth first, as the walk goes: the sprite named, or null.
+TSprite* FindSprite(TSprite* top, const std::string& name) {
+  if (NameOf(top) == name)
+    return top;
+  for (int32_t i = 0; i < top->ChildCount(); ++i)
+    if (TSprite* found = FindSprite(top->Child(i), name))
+      return found;
+  return nullptr;
+}
+
+TEST_P(DeleteInPlainTree, IsDeferredUntilTheWalkReturns) {
+  const TPlainDeleteCase& c = GetParam();
+  TLog log;
+  auto* root = new TProbe(nullptr, "R", log);
+  new TProbe(root, "a", log);
+  auto* b = new TProbe(root, "b", log);
+  new TProbe(b, "bc", log);
+  new TProbe(root, "c", log);
+  auto* inner = new TSpriteEngine(root);
+  new TProbe(inner, "e1", log);
+  new TProbe(inner, "e2", log);
+
+  bool deleted = false;
+  auto* mover = dynamic_cast<TProbe*>(FindSprite(root, c.mover));
+  ASSERT_NE(mover, nullptr);
+  mover->OnAdvance = [&](TProbe&) {
+    if (std::exchange(deleted, true))
+      return;
+    if (std::string(c.deleting) == "R's children")
+      root->DestroyChildren();
+    else
+      delete FindSprite(root, c.deleting);
+  };
+  TSprite* from = FindSprite(root, c.walkFrom);
+  ASSERT_NE(from, nullptr);
+  from->MoveTree(1);
+
+  const std::string all = Joined(log);
+  const size_t firstDestruction = all.find('~');
+  EXPECT_EQ(all.substr(firstDestruction), c.destroyed);
+  EXPECT_EQ(all.find(".Advance", firstDestruction), std::string::npos)
+      << "a sprite was destroyed before the walk ended: " << all;
+  EXPECT_EQ(ChildNames(*root), c.left);
+
+  // The tree is whole again: a second walk moves every sprite left, once.
+  log.clear();
+  root->MoveTree(1);
+  EXPECT_EQ(Only(log, "~"), "");
+  delete root;
+}
+
+const TPlainDeleteCase kPlainDeletes[] = {
+    {"ALaterSibling", "R", "a", "c", "~c", "a b TSpriteEngine"},
+    {"AnEarlierSibling", "R", "c", "a", "~a", "b c TSpriteEngine"},
+    {"TheMovingSpriteItself", "R", "b", "b", "~b ~bc", "a c TSpriteEngine"},
+    {"TheParentOfTheMovingSprite", "R", "bc", "b", "~b ~bc", "a c TSpriteEngine"},
+    {"ASpriteOfTheEngineBelow", "R", "e1", "e2", "~e2", "a b c TSpriteEngine"},
+    {"TheEngineBelow", "R", "a", "TSpriteEngine", "~e2 ~e1", "a b c"},
+    {"EverySpriteThroughDestroyChildren", "R", "a", "R's children", "~e2 ~e1 ~c ~b ~bc ~a", ""},
+    {"TheSpriteTheWalkStartedAt", "b", "bc", "b", "~b ~bc", "a c TSpriteEngine"},
+    {"ASpriteAboveTheWalkingEngine", "TSpriteEngine", "e1", "c", "~c", "a b TSpriteEngine"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Walk, DeleteInPlainTree, ::testing::ValuesIn(kPlainDeletes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The root of a tree has nothing above it to wait for the walk: deleting it from inside
+// a walk of its tree is a fault in the program, which stops with a message.
+struct TRootCase {
+  const char* name;
+  bool engine;
+};
+
+std::ostream& operator<<(std::ostream& os, const TRootCase& c) {
+  return os << c.name;
+}
+
+class TreeChangeDeathTest : public ::testing::TestWithParam<TRootCase> {};
+
+TEST_P(TreeChangeDeathTest, RootDeletedDuringAWalkOfItsTreeStopsTheProgram) {
+  TLog log;
+  TSprite* root = GetParam().engine ? static_cast<TSprite*>(new TSpriteEngine(nullptr))
+                                    : new TProbe(nullptr, "R", log);
+  auto* a = new TProbe(root, "a", log);
+  auto* b = new TProbe(a, "b", log);
+  b->OnAdvance = [root](TProbe&) { delete root; };
+  EXPECT_DEATH(root->MoveTree(1),
+               "The root of a sprite tree cannot be destroyed while the tree is being walked");
+  delete root;
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, TreeChangeDeathTest,
+                         ::testing::Values(TRootCase{"Engine", true}, TRootCase{"Sprite", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,8 +21,29 @@ struct TRun {
   std::string err;
 };
 
-// Runs the program with the arguments, each quoted for the shell, as a user types it.
+struct TRunOptions {
+  // When not 0, the most address space the program may take (RLIMIT_AS), so that a
+  // large allocation fails in it as on a machine short of memory.
+  int64_t addressSpaceBytes = 0;
+};
+
+// Runs the program with exactly these arguments, passed to it as they are (no shell
+// sees them, so quotes, spaces and `$` in them mean nothing), standard input empty.
 // Its standard output and error pass through files in `scratch`, which are removed
 // again, so the folder holds only what the program itself wrote.
 TRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                const std::filesystem::path& scratch);
+                const std::filesystem::path& scratch, const TRunOptions& options = {});
+
+// Whether a limit of address space can be set on the programs under test: not in a
+// build with AddressSanitizer, which reserves far more address space than any limit
+// leaves.
+bool AddressSpaceCanBeLimited();
+
+// Runs the program under ever larger limits of address space, from the least under
+// which it starts at all (it must take --help) upward by step, until a run succeeds
+// or the limit would pass most; gives the runs that failed. Short of memory, the
+// program meets the failure at another allocation under each limit.
+std::vector<TRun> RunsShortOfMemory(const std::string& program,
+                                    const std::vector<std::string>& args,
+                                    const std::filesystem::path& scratch, int64_t step,
+                                    int64_t most);

@@ -2,12 +2,13 @@
 //
 //   node browser_test.mjs CASE
 //
-// CASE is one of: loads, rest-frame, walk, missing-archive. The environment names the
-// pieces: TOBRIX_SITE (the built site), TOBRIX_REPLAY and TOBRIX_TFXDUMP (the native
-// tools), TOBRIX_ARCHIVE (the gfx.tfx they read). Exits 0 when the case holds, 1 with
-// the reason otherwise.
+// CASE is one of: loads, rest-frame, walk, missing-archive, key-held-error, two-errors,
+// no-canvas. The environment names the pieces: TOBRIX_SITE (the built site),
+// TOBRIX_REPLAY, TOBRIX_TFXDUMP and TOBRIX_TFXPACK (the native tools), TOBRIX_ARCHIVE
+// (the gfx.tfx the site and the tools read). Exits 0 when the case holds, 1 with the
+// reason otherwise.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -85,6 +86,38 @@ async function waitForFrames(page, count) {
   await page.waitForFunction((n) => window.tobrixStatus.frames >= n, count, { timeout: 20000 });
 }
 
+// Waits until the program has run count more frames.
+async function waitForMoreFrames(page, count) {
+  await waitForFrames(page, (await status(page)).frames + count);
+}
+
+// Waits for count refreshes of the page: the time in which a running program would
+// have run as many frames.
+async function waitForRefreshes(page, count) {
+  await page.evaluate((n) => new Promise((resolve) => {
+    const step = () => (--n <= 0 ? resolve() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), count);
+}
+
+const errorOpen = (page) => page.evaluate(() => document.getElementById('error').open);
+
+// Expects the error dialog open with this text, and no frame to run while it stays so.
+async function expectModalError(page, message) {
+  await page.waitForSelector('#error[open]', { timeout: 20000 });
+  const text = await page.textContent('#error-text');
+  if (text !== message) fail(`the dialog says "${text}", expected "${message}"`);
+  const frames = (await status(page)).frames;
+  await waitForRefreshes(page, 20);
+  const later = (await status(page)).frames;
+  if (later !== frames) fail(`${later - frames} frames ran while the error dialog was open`);
+}
+
+async function closeError(page) {
+  await page.click('#error-ok');
+  await page.waitForFunction(() => !document.getElementById('error').open);
+}
+
 // The canvas's pixels as RGBA bytes, 800 x 600.
 async function readCanvas(page) {
   const base64 = await page.evaluate(() => {
@@ -102,13 +135,21 @@ async function readCanvas(page) {
 
 // --- The native tools ---------------------------------------------------------------
 
+// Calls use with a new empty folder, removed afterwards (once the promise that use
+// returns, if any, has settled).
 function withTempDir(use) {
   const dir = mkdtempSync(join(tmpdir(), 'tobrix-web-'));
+  const remove = () => rmSync(dir, { recursive: true, force: true });
+  let result;
   try {
-    return use(dir);
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
+    result = use(dir);
+  } catch (e) {
+    remove();
+    throw e;
   }
+  if (result instanceof Promise) return result.finally(remove);
+  remove();
+  return result;
 }
 
 // The replay's frames for a key script: PNG images by frame number, and the trace rows.
@@ -128,6 +169,34 @@ function replay(script, frames) {
     const names = header.split(',');
     const trace = rows.map((r) => Object.fromEntries(r.split(',').map((v, i) => [names[i], v])));
     return { images, trace };
+  });
+}
+
+// A copy of the site in a new folder, with files replaced: { name: contents }.
+function withSiteCopy(replace, use) {
+  return withTempDir(async (dir) => {
+    const site = join(dir, 'site');
+    cpSync(env('TOBRIX_SITE'), site, { recursive: true });
+    for (const [name, contents] of Object.entries(replace)) writeFileSync(join(site, name), contents);
+    await use(site);
+  });
+}
+
+// The site's archive without the pictures of these names, packed by tfxpack.
+function archiveWithout(names) {
+  return withTempDir((dir) => {
+    const pictures = join(dir, 'pictures');
+    execFileSync(env('TOBRIX_TFXDUMP'), ['--export', pictures, env('TOBRIX_ARCHIVE')], {
+      stdio: ['ignore', 'ignore', 'inherit'],
+    });
+    const manifest = JSON.parse(readFileSync(join(pictures, 'archive.json'), 'utf8'));
+    const before = manifest.items.length;
+    manifest.items = manifest.items.filter((item) => !names.includes(item.name));
+    if (manifest.items.length !== before - names.length) fail(`the archive lacks one of ${names}`);
+    writeFileSync(join(pictures, 'archive.json'), JSON.stringify(manifest));
+    const out = join(dir, 'gfx.tfx');
+    execFileSync(env('TOBRIX_TFXPACK'), [pictures, out], { stdio: ['ignore', 'ignore', 'inherit'] });
+    return readFileSync(out);
   });
 }
 
@@ -210,8 +279,8 @@ function leftShift(before, after, y) {
 
 // --- The cases ----------------------------------------------------------------------
 
-async function withSite(without, use) {
-  const server = await serve(env('TOBRIX_SITE'), without);
+async function withSite(without, use, site = env('TOBRIX_SITE')) {
+  const server = await serve(site, without);
   try {
     const browser = await openPage(server.url);
     try {
@@ -234,8 +303,8 @@ async function expectEndsOnEscape(page) {
   await page.waitForFunction(() => window.tobrixStatus.ended, null, { timeout: 5000 });
   if (!(await page.isVisible('#ended'))) fail('the page does not say that the demo has ended');
   const frames = (await status(page)).frames;
-  await page.waitForTimeout(300);
-  if ((await status(page)).frames !== frames) fail('frames are still presented after the end');
+  await waitForRefreshes(page, 20);
+  if ((await status(page)).frames !== frames) fail('frames still run after the end');
 }
 
 const cases = {
@@ -288,7 +357,7 @@ const cases = {
       await waitForFrames(page, 30);
       const before = await readCanvas(page);
       await page.keyboard.down('ArrowRight');
-      await page.waitForTimeout(1000);
+      await waitForMoreFrames(page, 60);
       const during = await readCanvas(page);
       const skyRow = 20;
       const shift = leftShift(before, during, skyRow);
@@ -296,7 +365,8 @@ const cases = {
       const walk = bestMatch(during, walking, heroLeft(walking.cellWidth), heroTop);
       if (walk < 0.9) fail(`the hero does not show its right-facing walk (${walk.toFixed(2)})`);
       await page.keyboard.up('ArrowRight');
-      await page.waitForTimeout(700);
+      // The hero comes to rest within 40 frames of the release.
+      await waitForMoreFrames(page, 45);
       const after = await readCanvas(page);
       const rest = bestMatch(after, resting, heroLeft(resting.cellWidth), heroTop);
       if (rest < 0.9) fail(`the hero is not at rest facing right (${rest.toFixed(2)})`);
@@ -317,8 +387,7 @@ const cases = {
         fail(`errors holds ${JSON.stringify(shown.errors)}`);
       if (!problems.console.includes(`error: ${message}`))
         fail(`the console lacks "error: ${message}": ${problems.console.join(' | ')}`);
-      await page.click('#error-ok');
-      await page.waitForFunction(() => !document.getElementById('error').open);
+      await closeError(page);
       const frames = shown.frames;
       await waitForFrames(page, frames + 10);
       await expectEndsOnEscape(page);
@@ -326,6 +395,85 @@ const cases = {
       if (failed.length || problems.pageErrors.length)
         fail(`unexpected problems: ${[...failed, ...problems.pageErrors].join(' | ')}`);
     });
+  },
+
+  // A key held when an error appears and let go while the dialog is open is up once the
+  // dialog is closed. Here the error comes from holding the key: the archive lacks the
+  // hero's right-facing walk, so a key still taken for down would raise it again.
+  async 'key-held-error'() {
+    const message = "Image 'tobrix_seeright_go' not found.";
+    const archive = archiveWithout(['tobrix_seeright_go']);
+    await withSiteCopy({ 'gfx.tfx': archive }, (site) => withSite([], async ({ page, problems }) => {
+      await waitForFrames(page, 30);
+      await page.keyboard.down('ArrowRight');
+      await expectModalError(page, message);
+      await page.keyboard.up('ArrowRight');
+      const frames = (await status(page)).frames;
+      await page.click('#error-ok');
+      // A key still taken for down raises the error again in the next frame.
+      await page.waitForFunction(
+          (n) => window.tobrixStatus.frames >= n || window.tobrixStatus.errors.length > 1,
+          frames + 60, { timeout: 20000 });
+      const after = await status(page);
+      if (await errorOpen(page) || after.errors.length !== 1)
+        fail(`the key still counts as held: errors ${JSON.stringify(after.errors)}`);
+      await expectEndsOnEscape(page);
+      if (problems.pageErrors.length || problems.failedRequests.length)
+        fail(`unexpected problems: ${[...problems.failedRequests, ...problems.pageErrors].join(' | ')}`);
+    }, site));
+  },
+
+  // Errors one after another are each shown, in order, and nothing runs while one is
+  // open. The archive lacks the hero's picture that the scene starts it with (an error
+  // at start-up) and the one its first frame takes (an error in every frame).
+  async 'two-errors'() {
+    const first = "Image 'tobrix_seeright_stop' not found.";
+    const second = "Image 'tobrix_seeup_stop' not found.";
+    const archive = archiveWithout(['tobrix_seeright_stop', 'tobrix_seeup_stop']);
+    await withSiteCopy({ 'gfx.tfx': archive }, (site) => withSite([], async ({ page, problems }) => {
+      // Each frame raises the next error at once, so the dialog is seen closed only
+      // through the count of errors.
+      const closeAndWaitForError = async (count) => {
+        await page.click('#error-ok');
+        await page.waitForFunction((n) => window.tobrixStatus.errors.length >= n, count);
+      };
+      await expectModalError(page, first);
+      await closeAndWaitForError(2);
+      await expectModalError(page, second);
+      await closeAndWaitForError(3);
+      await expectModalError(page, second);
+      const shown = await status(page);
+      if (JSON.stringify(shown.errors) !== JSON.stringify([first, second, second]))
+        fail(`errors holds ${JSON.stringify(shown.errors)}`);
+      if (problems.console.length !== 3 || problems.console[0] !== `error: ${first}`)
+        fail(`the console holds ${problems.console.join(' | ')}`);
+      if (problems.pageErrors.length || problems.failedRequests.length)
+        fail(`unexpected problems: ${[...problems.failedRequests, ...problems.pageErrors].join(' | ')}`);
+    }, site));
+  },
+
+  // An error before the program's loop starts (here: a page without the canvas) is
+  // shown in the dialog and the page says that the program has ended.
+  async 'no-canvas'() {
+    const message = 'No display: the page has no canvas "screen" to draw on.';
+    const html = readFileSync(join(env('TOBRIX_SITE'), 'index.html'), 'utf8');
+    const without = html.replaceAll('id="screen"', 'id="picture"');
+    if (without === html) fail('the page has no canvas "screen" to take away');
+    await withSiteCopy({ 'index.html': without }, (site) => withSite([], async ({ page, problems }) => {
+      await page.waitForSelector('#error[open]', { timeout: 20000 });
+      const text = await page.textContent('#error-text');
+      if (text !== message) fail(`the dialog says "${text}"`);
+      await page.waitForFunction(() => window.tobrixStatus.ended, null, { timeout: 5000 });
+      const shown = await status(page);
+      if (JSON.stringify(shown.errors) !== JSON.stringify([message]))
+        fail(`errors holds ${JSON.stringify(shown.errors)}`);
+      await closeError(page);
+      if (!(await page.isVisible('#ended'))) fail('the page does not say that the demo has ended');
+      if (JSON.stringify(problems.console) !== JSON.stringify([`error: ${message}`]))
+        fail(`the console holds ${problems.console.join(' | ')}`);
+      if (problems.pageErrors.length || problems.failedRequests.length)
+        fail(`unexpected problems: ${[...problems.failedRequests, ...problems.pageErrors].join(' | ')}`);
+    }, site));
   },
 };
 

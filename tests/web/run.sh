@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Runs one case of the browser tests (browser_test.mjs), or with "setup" installs the
-# pinned npm packages and builds the site. Exits 77, which CTest counts as skipped,
-# only when a tool that the browser tests need is not installed at all.
+# pinned npm packages and builds the site and the native tools the cases use. Everything
+# is built in and read from BUILD_DIR, the native build the tests belong to: the site in
+# BUILD_DIR/web/site, its gfx.tfx drawn by BUILD_DIR's gfxbuild. Exits 77, which CTest
+# counts as skipped, only when a tool that the browser tests need is not installed at
+# all.
 #
 #   tests/web/run.sh setup|CASE BUILD_DIR
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-build="$2"
+build="$(cd "$2" && pwd)"
 
 for tool in node npm em++ /usr/bin/chromium; do
   if ! command -v "$tool" >/dev/null; then
@@ -18,11 +21,13 @@ done
 
 if [ "$1" = setup ]; then
   (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
-  exec "$root/scripts/build-site.sh"
+  cmake --build "$build" --target tobrix-replay tfxdump tfxpack >/dev/null
+  exec "$root/scripts/build-site.sh" --native-build "$build" --web-build "$build/web"
 fi
 
-export TOBRIX_SITE="$root/build-web/site"
+export TOBRIX_SITE="$build/web/site"
 export TOBRIX_REPLAY="$build/tobrix-replay"
 export TOBRIX_TFXDUMP="$build/tfxdump"
+export TOBRIX_TFXPACK="$build/tfxpack"
 export TOBRIX_ARCHIVE="$build/gfx.tfx"
 exec node "$here/browser_test.mjs" "$1"

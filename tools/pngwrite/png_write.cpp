@@ -11,6 +11,13 @@ struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// libpng's own handlers print to standard error; a failure here is reported by the
+// return value alone, and the caller says what could not be written.
+void OnError(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+void OnWarning(png_structp, png_const_charp) {}
+
 // Writes rows of `channels` bytes per pixel in libpng's colour type `colorType`, with
 // an sBIT chunk when `significantBits` is given.
 bool WritePng(const std::string& path, int32_t width, int32_t height, const uint8_t* pixels,
@@ -21,7 +28,7 @@ bool WritePng(const std::string& path, int32_t width, int32_t height, const uint
   std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(path.c_str(), "wb"));
   if (!file)
     return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &OnError, &OnWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
@@ -42,6 +49,7 @@ bool WritePng(const std::string& path, int32_t width, int32_t height, const uint
     sBit.red = (*significantBits)[0];
     sBit.green = (*significantBits)[1];
     sBit.blue = (*significantBits)[2];
+    sBit.alpha = 8;
     png_set_sBIT(png, info, &sBit);
   }
   png_set_compression_level(png, 9);
@@ -60,6 +68,7 @@ bool WriteRgbPng(const std::string& path, int32_t width, int32_t height, const u
   return WritePng(path, width, height, rgb, PNG_COLOR_TYPE_RGB, 3, significantBits);
 }
 
-bool WriteRgbaPng(const std::string& path, int32_t width, int32_t height, const uint8_t* rgba) {
-  return WritePng(path, width, height, rgba, PNG_COLOR_TYPE_RGB_ALPHA, 4, std::nullopt);
+bool WriteRgbaPng(const std::string& path, int32_t width, int32_t height, const uint8_t* rgba,
+                  const std::optional<TSignificantBits>& significantBits) {
+  return WritePng(path, width, height, rgba, PNG_COLOR_TYPE_RGB_ALPHA, 4, significantBits);
 }

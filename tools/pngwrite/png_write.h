@@ -14,5 +14,7 @@ using TSignificantBits = std::array<uint8_t, 3>;
 bool WriteRgbPng(const std::string& path, int32_t width, int32_t height, const uint8_t* rgb,
                  const std::optional<TSignificantBits>& significantBits = std::nullopt);
 
-// The same with an alpha channel: 4 bytes per pixel, red, green, blue, alpha.
-bool WriteRgbaPng(const std::string& path, int32_t width, int32_t height, const uint8_t* rgba);
+// The same with an alpha channel: 4 bytes per pixel, red, green, blue, alpha. Alpha
+// counts all its 8 bits in the sBIT chunk.
+bool WriteRgbaPng(const std::string& path, int32_t width, int32_t height, const uint8_t* rgba,
+                  const std::optional<TSignificantBits>& significantBits = std::nullopt);

@@ -19,7 +19,9 @@
 #include "archive_report.h"
 #include "component_reader.h"
 #include "dib.h"
+#include "failure_text.h"
 #include "offscreen_pictures.h"
+#include "pixel_format.h"
 #include "png_write.h"
 #include <tobrix/pictures/picture_collection.h>
 #include <tobrix/platform/exceptions.h>
@@ -71,17 +73,37 @@ std::string ComponentName(const std::string& file) {
   return reader.ReadRootName();
 }
 
+// The picture as 8-bit RGBA: the RGB pixels unchanged, alpha 0 where a pixel is the
+// key colour (key, 8-bit RGB packed red lowest) and 255 elsewhere.
+std::vector<uint8_t> WithKeyAsAlpha(const std::vector<uint8_t>& rgb, uint32_t key) {
+  const uint8_t keyRed = static_cast<uint8_t>(key), keyGreen = static_cast<uint8_t>(key >> 8),
+                keyBlue = static_cast<uint8_t>(key >> 16);
+  std::vector<uint8_t> rgba;
+  rgba.reserve(rgb.size() / 3 * 4);
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    const bool isKey = rgb[i] == keyRed && rgb[i + 1] == keyGreen && rgb[i + 2] == keyBlue;
+    rgba.insert(rgba.end(),
+                {rgb[i], rgb[i + 1], rgb[i + 2], static_cast<uint8_t>(isKey ? 0 : 255)});
+  }
+  return rgba;
+}
+
 // Writes every picture that has pixels as DIR/NNN.png and returns the file names,
 // one per item (empty for an item without a PNG). 16-bit pictures carry their
 // channel layout in the PNG's significant bits, so that tfxpack stores them in it
-// again.
+// again. A transparent picture is written with alpha: its key-colour pixels fully
+// transparent, the rest opaque. A paint program then shows the background as what
+// it is, and an edit of the whole picture (a hue shift, a filter) cannot turn the
+// key into a colour that would be drawn; tfxpack makes fully transparent pixels the
+// key again.
 std::vector<std::string> ExportPictures(const std::string& dir,
                                         const TPictureCollection& pictures) {
   std::vector<std::string> files(static_cast<size_t>(pictures.Count()));
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   for (int i = 0; i < pictures.Count(); ++i) {
-    const TPicture& picture = pictures.Items(i)->Picture();
+    const TPictureCollectionItem& item = *pictures.Items(i);
+    const TPicture& picture = item.Picture();
     if (!picture.Graphic() || picture.Width() <= 0 || picture.Height() <= 0)
       continue;
     const auto rgb = GraphicRGB(*picture.Graphic());
@@ -98,7 +120,12 @@ std::vector<std::string> ExportPictures(const std::string& dir,
     char name[32];
     std::snprintf(name, sizeof name, "%03d.png", i);
     const std::string path = (std::filesystem::path(dir) / name).string();
-    if (!WriteRgbPng(path, picture.Width(), picture.Height(), rgb->data(), bits))
+    const bool written =
+        item.Transparent()
+            ? WriteRgbaPng(path, picture.Width(), picture.Height(),
+                           WithKeyAsAlpha(*rgb, ColorToRGB(item.TransparentColor())).data(), bits)
+            : WriteRgbPng(path, picture.Width(), picture.Height(), rgb->data(), bits);
+    if (!written)
       throw EStreamError(Format("Cannot create file %s", {path}));
     files[static_cast<size_t>(i)] = name;
   }
@@ -144,8 +171,11 @@ int main(int argc, char** argv) {
     return Run(args);
   } catch (const Exception& e) {
     std::cerr << "tfxdump: " << e.Message() << "\n";
-  } catch (const std::exception& e) {
-    std::cerr << "tfxdump: " << e.what() << "\n";
+  } catch (...) {
+    const std::string action = args.exportDir.empty()
+                                   ? "cannot report on " + args.file
+                                   : "cannot export " + args.file + " to " + args.exportDir;
+    std::cerr << "tfxdump: " << FailureText(action, std::current_exception()) << "\n";
   }
   return 1;
 }

@@ -4,24 +4,23 @@
 // and the PNGs it names. Before OUT.tfx is written, the archive is loaded as the
 // program loads its own, and every picture must read back with the pixels of its PNG.
 // Warnings (a pixel that the colour key would hide) go to standard error; --strict
-// makes them errors. Errors: "tfxpack: MESSAGE" on standard error, exit status 1, and
-// OUT.tfx is not touched; wrong usage: the usage text and exit status 2.
-#include <cerrno>
+// makes them errors. Only regular files inside DIR are read (see TPackFolder).
+// Errors: "tfxpack: MESSAGE" on standard error, exit status 1, and OUT.tfx is not
+// touched; wrong usage: the usage text and exit status 2.
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "archive_packer.h"
 #include "atomic_file.h"
+#include "failure_text.h"
 #include "manifest_reader.h"
 #include "offscreen_pictures.h"
 #include "pack_error.h"
+#include "pack_folder.h"
 #include <tobrix/platform/exceptions.h>
 
 using namespace tobrix;
@@ -60,29 +59,14 @@ bool ParseArguments(int argc, char** argv, TArguments& args) {
   return true;
 }
 
-std::vector<uint8_t> ReadWholeFile(const fs::path& path) {
-  std::error_code error;
-  if (fs::is_directory(path, error))
-    throw EPackError("cannot read " + path.string() + ": it is a folder");
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw EPackError("cannot read " + path.string() + ": " + std::strerror(errno));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad())
-    throw EPackError("cannot read " + path.string() + ": " + std::strerror(errno));
-  return bytes;
-}
-
 int Run(const TArguments& args) {
-  const fs::path dir(args.dir);
-  const fs::path manifestPath = dir / "archive.json";
-  const std::vector<uint8_t> text = ReadWholeFile(manifestPath);
+  const TPackFolder folder(args.dir);
+  const std::vector<uint8_t> text = folder.ReadManifest();
   const TManifest manifest = TManifestReader::Parse(
       std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-      manifestPath.string());
+      (fs::path(args.dir) / "archive.json").string());
 
-  TArchivePacker packer([&dir](const std::string& file) { return ReadWholeFile(dir / file); },
+  TArchivePacker packer([&folder](const std::string& file) { return folder.ReadPicture(file); },
                         args.strict);
   const std::vector<uint8_t> archive = packer.Pack(manifest);
   for (const std::string& warning : packer.Warnings())
@@ -108,10 +92,15 @@ int main(int argc, char** argv) {
   }
   try {
     return Run(args);
+  } catch (const EPackError& e) {
+    std::cerr << "tfxpack: " << e.what() << "\n";
   } catch (const Exception& e) {
     std::cerr << "tfxpack: " << e.Message() << "\n";
-  } catch (const std::exception& e) {
-    std::cerr << "tfxpack: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "tfxpack: "
+              << FailureText("cannot make " + args.out + " from " + args.dir,
+                             std::current_exception())
+              << "\n";
   }
   return 1;
 }

@@ -9,6 +9,7 @@
 #include "code_page.h"
 #include "color_names.h"
 #include "pack_error.h"
+#include "pack_folder.h"
 #include <tobrix/pictures/hash_collection.h>
 #include <tobrix/pictures/property_info.h>
 
@@ -81,6 +82,8 @@ public:
       if (!file->is_string() || file->get_ref<const std::string&>().empty())
         Fail("\"file\" must be the name of a PNG file, not " + Shown(*file));
       item_.File = file->get<std::string>();
+      if (const auto problem = TPackFolder::NameProblem(item_.File))
+        Fail("\"file\" " + *problem);
     }
     if (item_.File.empty()) {
       const json* graphic = Find("graphic");

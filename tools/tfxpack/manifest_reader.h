@@ -9,7 +9,8 @@
 //   { "componentName": "", "items": [ { "name": "tree01", "file": "000.png", ... } ] }
 //
 // Per item: "name" (required, not empty, unique without regard to letter case),
-// "file", "patternWidth", "patternHeight", "skipWidth", "skipHeight" (32-bit
+// "file" (a name relative to the folder that does not lead out of it: not absolute,
+// no ".." component), "patternWidth", "patternHeight", "skipWidth", "skipHeight" (32-bit
 // integers, default 0), "systemMemory" (default false), "transparent" (default true),
 // "transparentColor" (an unsigned 32-bit number or a colour name such as
 // "clFuchsia", default 0), "bitsPerPixel" (1, 4, 8, 16, 24 or 32) and "compressed"

@@ -6,6 +6,8 @@
 
 #include "pack_error.h"
 
+using namespace tobrix;
+
 namespace {
 
 constexpr size_t kSignatureBytes = 8;
@@ -69,15 +71,16 @@ bool Decode(TSource& source, TErrorState& state, THeader& header, uint8_t* pixel
     return false;
   }
   png_set_read_fn(png, &source, &ReadFromSource);
-  png_set_user_limits(png, TPngReader::kMaxSide * 4, TPngReader::kMaxSide * 4);
+  // The picture's size is checked below, against the pixel count only: either side
+  // alone may be as long as a PNG allows (a strip one pixel high), where libpng's
+  // own default stops at a million.
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_chunk_malloc_max(png, 8 << 20);
   png_read_info(png, info);
 
   header.width = png_get_image_width(png, info);
   header.height = png_get_image_height(png, info);
-  if (header.width > static_cast<png_uint_32>(TPngReader::kMaxSide) ||
-      header.height > static_cast<png_uint_32>(TPngReader::kMaxSide) ||
-      int64_t{header.width} * header.height > TPngReader::kMaxPixels) {
+  if (int64_t{header.width} * header.height > TPngReader::kMaxPixels) {
     header.tooLarge = true;
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
@@ -126,8 +129,8 @@ TPngPicture TPngReader::Read(std::span<const uint8_t> bytes, const std::string& 
   if (header.tooLarge)
     throw EPackError(label + " is " + std::to_string(header.width) + " x " +
                      std::to_string(header.height) +
-                     " pixels: larger than the program loads (at most " + std::to_string(kMaxSide) +
-                     " pixels a side and " + std::to_string(kMaxPixels) + " pixels in all)");
+                     " pixels: larger than the program loads (at most " +
+                     std::to_string(kMaxPixels) + " pixels in all)");
   if (header.width == 0 || header.height == 0)
     throw EPackError(label + " is a damaged PNG: it has no pixels");
 

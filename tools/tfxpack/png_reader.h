@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "picture_limits.h"
 #include "png_write.h"
 #include "raster_image.h"
 
@@ -23,11 +24,9 @@ struct TPngPicture {
 // and 16-bit samples are rounded to 8 bits. Interlaced files are read whole.
 class TPngReader {
 public:
-  // Sides and pixel count of the largest picture read: what the program loads as
-  // one picture (a surface holds at most 16384 pixels a side; the bitmap reader
-  // takes at most 2^25 pixels of RLE data).
-  static constexpr int32_t kMaxSide = 16384;
-  static constexpr int64_t kMaxPixels = int64_t{1} << 25;
+  // Pixels of the largest picture read, of any shape: as many as the program expands
+  // from data that does not bound its size, which a PNG's compressed data is too.
+  static constexpr int64_t kMaxPixels = tobrix::kMaxExpandedPixels;
 
   // bytes: the whole file. Raises EPackError with a message that starts with label
   // (the file's path): not a PNG, a damaged PNG, a picture larger than the limits.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <tobrix/backends/shown_frame.h>
 #include <tobrix/export.h>
 #include <tobrix/platform/backend.h>
 
@@ -39,6 +40,13 @@ public:
   // Called by WaitEvent when the queue is empty; without it WaitEvent returns a quit
   // message, so that a loop with nothing left to do ends instead of waiting forever.
   std::function<void()> OnWait;
+  // When set, error boxes stay open as they do in a browser page, ErrorBoxOpen being
+  // true, until CloseErrorBox has closed each of them, the oldest first.
+  void SetErrorBoxesStayOpen(bool stayOpen) { boxesStayOpen_ = stayOpen; }
+  void CloseErrorBox() {
+    if (openBoxes_ > 0)
+      --openBoxes_;
+  }
   // Called for every error box after it is recorded.
   std::function<void(const std::string& caption, const std::string& text)> OnErrorBox;
 
@@ -48,11 +56,14 @@ public:
     std::string text;
   };
   const std::vector<ErrorBox>& ErrorBoxes() const { return errorBoxes_; }
+  // Every PresentFrame call, and those that put a picture on the screen: a frame equal
+  // to the picture already there is not copied again.
   int PresentCount() const { return presentCount_; }
+  int ShownCount() const { return shownCount_; }
   // The last frame presented: RGB565 pixels, rows top to bottom, no padding.
-  const std::vector<uint16_t>& Screen() const { return screen_; }
-  int ScreenWidth() const { return screenWidth_; }
-  int ScreenHeight() const { return screenHeight_; }
+  const std::vector<uint16_t>& Screen() const { return screen_.Pixels(); }
+  int ScreenWidth() const { return screen_.Width(); }
+  int ScreenHeight() const { return screen_.Height(); }
   bool WindowExists() const { return windowExists_; }
   bool WindowShown() const { return windowShown_; }
   bool CursorVisible() const { return cursorVisible_; }
@@ -76,6 +87,8 @@ public:
   bool ReadJoystick(int id, TJoystickState& state) override;
   uint32_t Milliseconds() override { return now_; }
   void ShowErrorBox(const std::string& caption, const std::string& text) override;
+  void InvalidateScreen() override { screen_.Forget(); }
+  bool ErrorBoxOpen() override { return openBoxes_ > 0; }
 
 private:
   std::deque<TBackendEvent> events_;
@@ -89,10 +102,11 @@ private:
   std::optional<TVideoMode> mode_;
   std::string windowFailure_;
   std::vector<ErrorBox> errorBoxes_;
+  bool boxesStayOpen_ = false;
+  int openBoxes_ = 0;
   int presentCount_ = 0;
-  std::vector<uint16_t> screen_;
-  int screenWidth_ = 0;
-  int screenHeight_ = 0;
+  int shownCount_ = 0;
+  TShownFrame screen_;
   bool windowExists_ = false;
   bool windowShown_ = false;
   bool cursorVisible_ = true;

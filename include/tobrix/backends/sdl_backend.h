@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <tobrix/export.h>
@@ -7,8 +8,15 @@
 
 namespace tobrix {
 
-// The real machine through SDL2: one borderless window, presented through an SDL
-// renderer with vsync; the keyboard, the first joystick and the millisecond clock.
+// The real machine through SDL2: one borderless window; the keyboard, the first
+// joystick and the millisecond clock.
+//
+// Frames reach the window through an SDL renderer with vsync where a GPU draws, and
+// straight through the window's own surface where the renderer is software (SDL's own,
+// or OpenGL through Mesa's llvmpipe, softpipe or swrast, as under a virtual X server or
+// a remote desktop); there the frame loop waits out the refresh interval itself. A frame
+// equal to the picture on the screen is not shown again; the loop waits out the interval
+// instead.
 //
 // The screen mode is never switched. Taking the 800x600 display "full screen" makes the
 // window cover the desktop at the desktop's own mode, with the picture scaled to fit
@@ -48,6 +56,22 @@ public:
   uint32_t Milliseconds() override;
 
   void ShowErrorBox(const std::string& caption, const std::string& text) override;
+  void InvalidateScreen() override;
+
+  // The way frames reach the window. Automatic picks as described above; the
+  // environment variable TOBRIX_PRESENT=renderer or =surface asks for one (for
+  // measuring). Asked for before the main window is created; PresentPath says which
+  // one the present window takes.
+  enum class TPresentPath { Automatic, Renderer, WindowSurface };
+  void SetPresentPath(TPresentPath path);
+  TPresentPath PresentPath() const;
+  // How many frames were put on the screen (frames equal to the picture there are not).
+  int FramesShown() const;
+  // The refresh interval the frame loop keeps to, in microseconds, and where the
+  // refresh rate of a display (in Hz, 0 when unknown) is read from: SDL's current mode
+  // of that display unless replaced.
+  int64_t RefreshInterval() const;
+  void SetRefreshRateReader(std::function<int(int display)> reader);
 
   // Whether the window covers the desktop now.
   bool FullScreen() const;

@@ -40,19 +40,22 @@ public:
   std::vector<TVideoMode> DisplayModes() override;
   bool SetDisplayMode(const TVideoMode& mode) override;
   void RestoreDisplayMode() override;
+  // Counts the frame in window.tobrixStatus.frames; puts it on the canvas when it
+  // differs from the picture there.
   void PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) override;
+  void InvalidateScreen() override;
 
   void ReadKeyboard(std::array<bool, 256>& down) override;
   bool ReadJoystick(int id, TJoystickState& state) override;
 
   uint32_t Milliseconds() override;
 
-  // Opens the page's modal error dialog and writes "error: TEXT" to the console; returns
-  // at once. The program is not run while the dialog is open (ErrorBoxOpen).
+  // Queues the error for the page's modal dialog, which shows the boxes one at a
+  // time in order, and writes "error: TEXT" to the console; returns at once.
+  // ErrorBoxOpen stays true until the last box waiting has been closed.
   void ShowErrorBox(const std::string& caption, const std::string& text) override;
+  bool ErrorBoxOpen() override;
 
-  // Whether the error dialog is still open.
-  bool ErrorBoxOpen() const;
   // Tells the page that the program has ended.
   void ReportEnded();
 

@@ -49,7 +49,9 @@ public:
   // The message loop turned inside out, for a host that calls the program once per
   // screen refresh instead of letting it loop (the browser): after ShowMainForm, each
   // call handles every queued message and then, unless the application has ended,
-  // runs the idle handler once. False once the quit message has been taken.
+  // runs the idle handler once. While the back end has an error box open it handles
+  // nothing and returns true at once; a box opened during the call ends it there.
+  // False once the quit message has been taken.
   bool RunSlice();
   // Handles one queued message; false when the queue is empty.
   bool HandleMessage();

@@ -14,7 +14,7 @@ class TDirectDrawSurface;
 // A message from the window system to the application.
 struct TOBRIX_API TBackendEvent {
   enum class Kind {
-    KeyDown,      // Key holds the virtual-key code, Shift the modifiers
+    KeyDown, // Key holds the virtual-key code, Shift the modifiers
     KeyUp,
     CloseRequest, // the window manager asks the window to close
     Activate,     // the main window got the input focus
@@ -43,8 +43,14 @@ struct TOBRIX_API TJoystickState {
 };
 
 // What the application, the display, the timer and the input need from the machine.
-// Two implementations: a real window through SDL, and an offscreen one for tests and
-// tools that has no window at all and is driven by its caller.
+// Three implementations:
+// - TSdlBackend: a real window through SDL, on the desktop;
+// - TWebBackend: the canvas of a browser page, driven one slice at a time by the page's
+//   animation frames, since a page cannot be waited on;
+// - TOffscreenBackend: no window at all, driven by its caller; tests and tools run
+//   the real program on it.
+// The rules that the SDL and browser back ends share (Alt+Enter, the d-pad, the mode
+// list, the shift state) are in backend_rules.h.
 class TOBRIX_API TBackend {
 public:
   virtual ~TBackend() = default;
@@ -57,7 +63,8 @@ public:
   virtual void SetCursorVisible(bool visible) = 0;
   virtual bool HasFocus() = 0;
 
-  // Messages. WaitEvent blocks until one arrives.
+  // Messages. WaitEvent blocks until one arrives; a back end that cannot block (or
+  // has nothing that could ever arrive) hands back a quit message instead.
   virtual bool PollEvent(TBackendEvent& event) = 0;
   virtual void WaitEvent(TBackendEvent& event) = 0;
   virtual void PostQuit() = 0;
@@ -67,7 +74,12 @@ public:
   virtual std::vector<TVideoMode> DisplayModes() = 0;
   virtual bool SetDisplayMode(const TVideoMode& mode) = 0;
   virtual void RestoreDisplayMode() = 0;
+  // A frame equal to the picture last presented need not be shown again; the back end
+  // then waits out the refresh interval instead (where waitVBlank asks for the wait).
   virtual void PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) = 0;
+  // The screen no longer holds the picture last presented (the display restored its
+  // surfaces or changed mode): the next PresentFrame shows its frame in any case.
+  virtual void InvalidateScreen() = 0;
 
   // Input: the keys that are down now, indexed by virtual-key code, and joystick id.
   virtual void ReadKeyboard(std::array<bool, 256>& down) = 0;
@@ -76,9 +88,22 @@ public:
   // The millisecond clock (wraps around at 2^32).
   virtual uint32_t Milliseconds() = 0;
 
-  // A modal error box (the text also goes to standard error). Returns when closed;
-  // where no box can be shown it returns at once.
+  // A modal error box captioned caption showing text; the text also goes where the
+  // back end writes its diagnostics (standard error, the browser's console). Every
+  // back end holds to this: while a box is open no message is handled and no frame
+  // runs; boxes shown one after another are all seen, in order; and a key of the
+  // keyboard held when a box opens no longer counts as down once it is closed (the
+  // offscreen back end's keys are its caller's and stay as set). Where the box can be
+  // waited for (the desktop; the offscreen back end, unless told to keep its boxes
+  // open as a page does) this returns when it is closed, or at once where no box can
+  // be shown. Where nothing can wait (the browser) it
+  // returns at once and ErrorBoxOpen stays true until the user has closed this box
+  // and every one queued after it; whoever drives the message loop handles nothing
+  // until then (TApplication::RunSlice).
   virtual void ShowErrorBox(const std::string& caption, const std::string& text) = 0;
+  // Whether an error box shown by ShowErrorBox is still waiting to be closed. Always
+  // false where ShowErrorBox returns only once its box is closed.
+  virtual bool ErrorBoxOpen() { return false; }
 };
 
 } // namespace tobrix

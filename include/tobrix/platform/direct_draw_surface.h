@@ -1,6 +1,9 @@
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <tobrix/export.h>
@@ -22,6 +25,13 @@ struct TOBRIX_API TSurfaceLock {
   uint32_t ColorKey = 0; // low value of the source colour key, in the surface's format
 };
 
+// How a surface's pixel memory is laid out: Height rows of Pitch bytes each, every
+// row a whole number of 32-bit words.
+struct TOBRIX_API TSurfaceLayout {
+  int32_t Pitch = 0;
+  int64_t Bytes = 0;
+};
+
 // An off-screen surface in the pixel format of its device object (16 bits per pixel,
 // RGB565, on the display). Pixel rows run top to bottom.
 class TOBRIX_API TDirectDrawSurface : public TObject {
@@ -41,6 +51,18 @@ public:
   // system memory can hold it).
   bool SetSize(int32_t w, int32_t h);
   void Free();
+
+  // The most bytes one block of memory can hold on this target: a size must fit size_t
+  // and a distance between two of its bytes ptrdiff_t. A surface of 16 bits per pixel
+  // reaches it at 32,768 x 32,768 pixels on a 32-bit target.
+  static constexpr uint64_t kMaxBlockBytes =
+      std::min<uint64_t>(SIZE_MAX, static_cast<uint64_t>(PTRDIFF_MAX));
+  // The layout of a w x h surface of bitCount bits per pixel, or nothing when no such
+  // surface can be made: an empty size, a row longer than a 32-bit pitch holds, or
+  // more than maxBytes in all. SetSize asks with kMaxBlockBytes, before it reserves
+  // or allocates anything.
+  static std::optional<TSurfaceLayout> Layout(int32_t w, int32_t h, int bitCount,
+                                              uint64_t maxBytes);
 
   bool Exists() const { return !pixels_.empty(); }
   int32_t Width() const { return width_; }

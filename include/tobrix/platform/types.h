@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 
+// The virtual-key codes (VK_LEFT, VK_ESCAPE, ...) travel with these types.
 #include <tobrix/export.h>
+#include <tobrix/platform/key_codes.h>
 
 namespace tobrix {
 
@@ -44,19 +46,5 @@ constexpr TColor clDefault = 0x20000000;
 // Modifier keys held with a key press.
 enum TShiftStateFlag : uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 using TShiftState = uint8_t;
-
-// Windows virtual-key codes used by the key table and the key handlers.
-constexpr uint16_t VK_RETURN = 0x0D;
-constexpr uint16_t VK_ESCAPE = 0x1B;
-constexpr uint16_t VK_SPACE = 0x20;
-constexpr uint16_t VK_LEFT = 0x25;
-constexpr uint16_t VK_UP = 0x26;
-constexpr uint16_t VK_RIGHT = 0x27;
-constexpr uint16_t VK_DOWN = 0x28;
-constexpr uint16_t VK_NUMPAD2 = 0x62;
-constexpr uint16_t VK_NUMPAD4 = 0x64;
-constexpr uint16_t VK_NUMPAD6 = 0x66;
-constexpr uint16_t VK_NUMPAD8 = 0x68;
-constexpr uint16_t VK_F2 = 0x71;
 
 } // namespace tobrix

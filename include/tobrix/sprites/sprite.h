@@ -25,15 +25,22 @@ TOBRIX_ERROR_CLASS(ESpriteError, Exception);
 //
 // Ownership: a sprite constructed with a parent is owned by that parent from the moment
 // its constructor runs, so `new TSprite(parent)` is the whole of creating one; the
-// parent destroys it with itself. Deleting a sprite yourself is allowed at any time:
-// its destructor destroys its subtree and detaches it from its parent. A sprite made
-// without a parent (an engine, normally) belongs to whoever made it.
+// parent destroys it with itself. Deleting a sprite yourself destroys it with its
+// subtree and detaches it from its parent, at once when no walk of its tree runs. A
+// sprite made without a parent (an engine, normally) is the root of its tree and
+// belongs to whoever made it.
 //
-// Changing the tree while the engine walks it (from Advance, Render or CollideWith) is
-// safe: `delete` on a sprite of that engine, or DestroyChildren, only kills the
-// sprites (see Kill), and the engine's SweepKilled destroys them after drawing; a
-// sprite created during a walk joins the tree at once but is first moved, drawn and
-// tested by the next walk.
+// Changing the tree while it is walked (from Advance, Render or CollideWith) is safe,
+// with one exception: `delete` on one of its sprites, or DestroyChildren, only marks
+// the sprites for destruction, which comes once nothing walks them any more. Under an
+// engine that is walking (the sprite's own, or one above it) they are killed (see
+// Kill), and the SweepKilled of that engine, or of their own, destroys them after the
+// walk; in a tree that no engine walks they are destroyed as the outermost walk of the
+// tree returns. The
+// exception: the root of the tree cannot wait for anything, so deleting it during a
+// walk of its tree stops the program with a message. A sprite created during a walk
+// joins the tree at once; under an engine it is first moved, drawn and tested by the
+// next walk.
 class TOBRIX_API TSprite : public TObject {
 public:
   // Attaches the new sprite to parent (which may be null) and counts it in the engine.
@@ -44,10 +51,10 @@ public:
   ~TSprite() override;
   const char* ClassName() const override { return "TSprite"; }
 
-  // `delete` on a sprite: destroys it at once, or, while its engine is walking the
-  // tree, kills it so that SweepKilled destroys it once the walks are over. An engine
-  // deleted from inside a walk of its own tree, which nothing could sweep, stops the
-  // program with a message that says so.
+  // `delete` on a sprite: destroys it at once, or, while its tree is being walked,
+  // leaves that to the engine's sweep or to the end of the walk (see above). The root
+  // of a tree deleted from inside a walk of that tree stops the program with a
+  // message that says so.
   static void operator delete(TSprite* sprite, std::destroying_delete_t);
 
   // What a class of sprite does differently.
@@ -84,8 +91,8 @@ public:
   // Whether the child lists exist; they do exactly while there is at least one child.
   bool HasChildLists() const { return lists_ != nullptr; }
 
-  // Destroys every child with its subtree, the last attached first; while the engine
-  // walks the tree, kills them instead.
+  // Destroys every child with its subtree, the last attached first; while the tree is
+  // being walked, marks them as `delete` does.
   void DestroyChildren();
 
   // Takes part in collision walks (this sprite and its subtree).
@@ -132,6 +139,8 @@ public:
 protected:
   // Destroys the children at once, walk or not: for the destructors.
   void DestroyChildrenNow();
+  // Whether a walk of this sprite's tree runs now, wherever in the tree it started.
+  bool InWalk() const;
 
 private:
   // Both child lists; they exist only while there are children, so a childless sprite
@@ -151,14 +160,22 @@ private:
   // The position of child in DrawOrder.
   size_t DrawOrderIndex(const TSprite* child) const;
 
-  // Marks the engine as walking its tree for as long as it lives.
+  // Marks the tree, and the engine whose walk it is, as walked for as long as it
+  // lives; the outermost one of a tree destroys what was deleted meanwhile.
   class TWalkScope;
 
   // The engine whose walk a walk started at this sprite is: its Engine, or itself when
   // it is an engine.
   TSpriteEngine* WalkEngine();
-  // Whether an engine this sprite belongs to is walking the tree now.
-  bool InWalk() const;
+  // The sprite at the top of this one's parent chain.
+  TSprite* Root();
+  const TSprite* Root() const;
+  // Whether an engine above this sprite (its Engine, or one above that) is walking;
+  // that engine's sweep then reaches the sprite's engine.
+  bool UnderWalkingEngine() const;
+  // Leaves this sprite's destruction to the sweep or to the end of the walk of the
+  // tree under root, which is being walked.
+  void DeferDestruction(TSprite& root);
   // Whether this sprite was created during the walk its engine runs now; it and its
   // subtree wait for the next walk.
   bool BornInThisWalk() const;
@@ -173,7 +190,11 @@ private:
   TSpriteEngine* engine_ = nullptr;
   TSprite* parent_ = nullptr;
   std::unique_ptr<TChildLists> lists_; // Children and DrawOrder
+  // On the root, while a walk of its tree runs: the outermost walk, which keeps the
+  // sprites to destroy when it ends. Null on every other sprite.
+  TWalkScope* walk_ = nullptr;
   bool killed_ = false;
+  bool deferred_ = false; // in the root's walk, to be destroyed as it ends
   int32_t z_ = 0;
   uint64_t bornInWalk_ = 0; // the engine's walk serial when made during a walk, else 0
 };

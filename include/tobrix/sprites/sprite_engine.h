@@ -50,8 +50,10 @@ public:
   // Draws the scene: resets DrawnCount and walks the tree back to front. The engine
   // itself is never rendered.
   void DrawAll();
-  // Destroys every sprite in KilledSprites (with its subtree). Called from inside a
-  // walk it does nothing: the sprites are swept by the next call after the walk.
+  // Destroys every sprite in KilledSprites (with its subtree), then sweeps the engines
+  // attached below this one, whose sprites a walk of this engine may have killed.
+  // Called while any part of the tree is being walked it does nothing: the sprites are
+  // swept by the next call after the walk.
   void SweepKilled();
   // Draws onto surface from now on. With a surface, TargetRect, Width and Height take
   // its size; with null only TargetSurface changes.
@@ -71,6 +73,8 @@ private:
   TRect targetRect_;
   int32_t walkDepth_ = 0;   // walks running now, nested ones included
   uint64_t walkSerial_ = 0; // counts the outermost walks started so far
+  // The engines whose Engine is this one; each enters and leaves the list itself.
+  std::vector<TSpriteEngine*> innerEngines_;
 };
 
 } // namespace tobrix

@@ -1,7 +1,6 @@
 #include <tobrix/backends/offscreen_backend.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include <tobrix/platform/direct_draw_surface.h>
 #include <tobrix/platform/exceptions.h>
@@ -63,13 +62,8 @@ void TOffscreenBackend::PresentFrame(const TDirectDrawSurface& back, bool) {
   ++presentCount_;
   if (back.BitCount() != 16 || !back.Exists())
     return;
-  screenWidth_ = back.Width();
-  screenHeight_ = back.Height();
-  screen_.resize(static_cast<size_t>(screenWidth_) * screenHeight_);
-  for (int y = 0; y < screenHeight_; ++y)
-    std::memcpy(screen_.data() + static_cast<size_t>(y) * screenWidth_,
-                back.Pixels() + static_cast<size_t>(y) * back.Pitch(),
-                static_cast<size_t>(screenWidth_) * 2);
+  if (screen_.Update(back.Pixels(), back.Pitch(), back.Width(), back.Height()))
+    ++shownCount_;
 }
 
 bool TOffscreenBackend::ReadJoystick(int id, TJoystickState& state) {
@@ -81,6 +75,8 @@ bool TOffscreenBackend::ReadJoystick(int id, TJoystickState& state) {
 
 void TOffscreenBackend::ShowErrorBox(const std::string& caption, const std::string& text) {
   errorBoxes_.push_back(ErrorBox{caption, text});
+  if (boxesStayOpen_)
+    ++openBoxes_;
   if (OnErrorBox)
     OnErrorBox(caption, text);
 }

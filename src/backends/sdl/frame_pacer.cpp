@@ -35,4 +35,20 @@ int64_t TFramePacer::AfterPresent(int64_t now) {
   return lastWait_;
 }
 
+int64_t TFramePacer::WaitOut(int64_t now) {
+  // The frame ends one interval after it was due to start, so that a wait that overran
+  // or a slow frame is made up by the frames after it (at 60 Hz a loaded machine
+  // oversleeps often enough to lose frames otherwise); more than a whole interval
+  // behind, the loop starts afresh from now.
+  const int64_t start = hasLast_ ? last_ + lastWait_ : now;
+  int64_t end = start + interval_;
+  if (end < now - interval_)
+    end = now;
+  hasLast_ = true;
+  last_ = now;
+  shortFrames_ = 0;
+  lastWait_ = end - now; // below 0: time owed, taken from the next frame's wait
+  return lastWait_ > 0 ? lastWait_ : 0;
+}
+
 } // namespace tobrix

@@ -2,22 +2,29 @@
 
 #include <SDL2/SDL.h>
 
-#include <fcntl.h>
-#include <sys/syscall.h>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "backend_rules.h"
 #include "frame_conversion.h"
 #include "frame_pacer.h"
 #include "virtual_keys.h"
+#include <tobrix/backends/shown_frame.h>
 #include <tobrix/platform/direct_draw_surface.h>
 #include <tobrix/platform/exceptions.h>
 
@@ -75,63 +82,82 @@ bool DriverChosenByUser(const std::string& name) {
   return false;
 }
 
-TShiftState ShiftStateOf(Uint16 mod) {
-  TShiftState shift = 0;
-  if (mod & KMOD_SHIFT)
-    shift |= ssShift;
-  if (mod & KMOD_ALT)
-    shift |= ssAlt;
-  if (mod & KMOD_CTRL)
-    shift |= ssCtrl;
-  return shift;
-}
-
 bool IsEnterKey(SDL_Scancode scancode) {
   return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
 }
 
-// SIGTERM and SIGINT while an error box is open. SDL shows the box from a child
-// process and waits for it, restarting the wait when a signal interrupts it, so its own
-// handlers (which only queue a quit event) would leave the program waiting until
-// someone closes the box. While the box is open these handlers take over: they note the
-// signal and end the box's process; the box then returns and the quit event is queued.
-volatile sig_atomic_t signalledDuringBox = 0;
-// "/proc/self/task/TID/children" of the thread that shows the box, made before the
-// handlers are installed: the handler may run on any thread.
-char boxChildrenPath[64];
+// SIGTERM and SIGINT while an error box is open. SDL shows the box from a child process
+// that it forks, and waits for that process, restarting the wait when a signal
+// interrupts it; its own handlers only note a quit for the event queue, so the program
+// would wait until someone closed the box. While a box is being shown these handlers
+// take over: the signal is noted and the box's process is ended, so the box returns at
+// once and the quit is queued.
+//
+// Which process is the box's: a fork handler, run in every child forked while a box is
+// being shown, stores the child's process id in memory shared with the program and
+// then looks whether a signal was noted. The signal handler notes the signal and then
+// reads the process id. Both are sequentially consistent atomic operations on the same
+// shared memory, so whatever the order in which the two run, at least one sees the
+// other's write: the handler finds the child and kills it, or the child finds the
+// signal and exits before it shows anything. A signal before the fork is found by the
+// child in the same way; one before the handlers were installed went to SDL's handler
+// and is found in SDL's queue before the box is shown.
+struct TBoxWatch {
+  std::atomic<int> signalled;
+  std::atomic<pid_t> child;
+};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free,
+              "the box watch is shared between processes and must not need a lock");
+
+// In memory that the box's process shares with the program (mapped once, never
+// unmapped). Where no such memory can be had it is the program's own: a signal is then
+// still noted, and ends the program once the box is closed.
+TBoxWatch* boxWatch = nullptr;
+// Whether a box is being shown: only children forked then belong to it. Read in the
+// child, which has a copy of the program's memory as it was at the fork.
+volatile sig_atomic_t boxArmed = 0;
+
+void NoteBoxProcess() {
+  if (!boxArmed || boxWatch == nullptr)
+    return;
+  boxWatch->child.store(getpid());
+  if (boxWatch->signalled.load() != 0)
+    _exit(1);
+}
 
 void EndErrorBoxOnSignal(int) {
   const int savedErrno = errno;
-  signalledDuringBox = 1;
-  const int fd = open(boxChildrenPath, O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    char text[256];
-    const ssize_t length = read(fd, text, sizeof(text) - 1);
-    close(fd);
-    // A list of process ids separated by blanks. Only the box's process is a child of
-    // the program while the box is open. It has inherited these handlers, so it is
-    // killed outright.
-    pid_t pid = 0;
-    for (ssize_t i = 0; i <= length; ++i) {
-      if (i < length && text[i] >= '0' && text[i] <= '9') {
-        pid = pid * 10 + (text[i] - '0');
-      } else {
-        if (pid > 0)
-          kill(pid, SIGKILL);
-        pid = 0;
-      }
-    }
+  if (boxWatch != nullptr) {
+    boxWatch->signalled.store(1);
+    const pid_t child = boxWatch->child.load();
+    if (child > 0)
+      kill(child, SIGKILL);
   }
   errno = savedErrno;
 }
 
-// Installs EndErrorBoxOnSignal for SIGTERM and SIGINT for its lifetime and restores
-// the handlers it found (SDL's) afterwards.
+TBoxWatch* MapBoxWatch() {
+  static TBoxWatch* const watch = []() -> TBoxWatch* {
+    static TBoxWatch unshared{};
+    void* memory =
+        mmap(nullptr, sizeof(TBoxWatch), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+      return &unshared;
+    pthread_atfork(nullptr, nullptr, NoteBoxProcess);
+    return new (memory) TBoxWatch{};
+  }();
+  return watch;
+}
+
+// Arms the watch and installs EndErrorBoxOnSignal for SIGTERM and SIGINT for its
+// lifetime; restores the handlers it found (SDL's) afterwards.
 class TBoxSignalGuard {
 public:
   TBoxSignalGuard() {
-    std::snprintf(boxChildrenPath, sizeof(boxChildrenPath), "/proc/self/task/%ld/children",
-                  static_cast<long>(syscall(SYS_gettid)));
+    boxWatch = MapBoxWatch();
+    boxWatch->signalled.store(0);
+    boxWatch->child.store(0);
+    boxArmed = 1;
     struct sigaction action {};
     action.sa_handler = EndErrorBoxOnSignal;
     sigemptyset(&action.sa_mask);
@@ -144,12 +170,19 @@ public:
     }
   }
   ~TBoxSignalGuard() {
+    // The box's process has been waited for: its id may belong to another process
+    // from now on.
+    boxWatch->child.store(0);
     for (size_t i = 0; i < 2; ++i)
       if (installed_[i])
         sigaction(kSignals[i], &saved_[i], nullptr);
+    boxArmed = 0;
   }
   TBoxSignalGuard(const TBoxSignalGuard&) = delete;
   TBoxSignalGuard& operator=(const TBoxSignalGuard&) = delete;
+
+  // Whether a signal came while the last guard was in place.
+  static bool Signalled() { return boxWatch != nullptr && boxWatch->signalled.load() != 0; }
 
 private:
   static constexpr int kSignals[2] = {SIGTERM, SIGINT};
@@ -184,10 +217,31 @@ struct TSdlBackend::TImpl {
   int iconHeight = 0;
   std::vector<uint8_t> iconRgba;
   int vsync = 1;
-  // Waits out the refresh interval where presents return without waiting for the blank.
+  // Waits out the refresh interval where presents return without waiting for the blank,
+  // and after frames that are not shown.
   TFramePacer pacer;
-  // The Enter of an Alt+Enter was taken for the toggle; its release goes too.
-  bool swallowEnterUp = false;
+  std::function<int(int display)> refreshRateReader;
+  // The picture on the screen: a frame equal to it is not shown again.
+  TShownFrame shown;
+  int framesShown = 0;
+  // How frames reach the window: asked for (by SetPresentPath or TOBRIX_PRESENT) and
+  // taken for the present window.
+  TSdlBackend::TPresentPath pathAsked = TSdlBackend::TPresentPath::Automatic;
+  TSdlBackend::TPresentPath path = TSdlBackend::TPresentPath::Renderer;
+  // The window surface path: where the picture lands in the surface, for the surface it
+  // was worked out for; the scratch space of the scaled expansion.
+  SDL_Surface* layoutSurface = nullptr;
+  int layoutWidth = 0;
+  int layoutHeight = 0;
+  int layoutFrameWidth = 0;
+  int layoutFrameHeight = 0;
+  SDL_Rect layoutTarget{};
+  std::vector<int32_t> scaleColumns;
+  std::vector<uint32_t> scaleRow;
+  // Frames for a window surface of another pixel layout than XRGB8888 are expanded here
+  // and converted by SDL.
+  SDL_Surface* staging = nullptr;
+  TAltEnterSwitch altEnter;
 
   // Device 0, opened as a game controller when SDL knows a mapping for it.
   TControllerPtr controller;
@@ -215,13 +269,151 @@ struct TSdlBackend::TImpl {
     joystickId = -1;
   }
 
-  // The refresh interval of the screen the window is on (60 Hz when it says none).
+  // The refresh interval of the screen the window is on (60 Hz when it says none). Read
+  // again whenever the window may be on another display or the mode changed: a window
+  // moved to a faster screen would otherwise be held to the old one's rate.
   void UpdateRefreshInterval() {
-    SDL_DisplayMode mode{};
     const int display = window ? SDL_GetWindowDisplayIndex(window.get()) : -1;
-    const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
-    pacer.SetRefreshInterval(known && mode.refresh_rate > 0 ? 1000000 / mode.refresh_rate : 0);
+    const int hz = display < 0         ? 0
+                   : refreshRateReader ? refreshRateReader(display)
+                                       : RefreshRateOf(display);
+    pacer.SetRefreshInterval(hz > 0 ? 1000000 / hz : 0);
     pacer.Reset();
+  }
+
+  static int RefreshRateOf(int display) {
+    SDL_DisplayMode mode{};
+    return SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+  }
+
+  void FreeStaging() {
+    if (staging)
+      SDL_FreeSurface(staging);
+    staging = nullptr;
+    layoutSurface = nullptr;
+  }
+
+  // Whether the renderer draws without a GPU: SDL's own software renderer, or OpenGL
+  // served by Mesa's software rasterisers.
+  bool RendererIsSoftware() const {
+    SDL_RendererInfo info{};
+    if (!renderer || SDL_GetRendererInfo(renderer.get(), &info) != 0)
+      return false;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || SDL_strcmp(info.name, "software") == 0)
+      return true;
+    if (SDL_strncmp(info.name, "opengl", 6) != 0 || SDL_GL_GetCurrentContext() == nullptr)
+      return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr)
+      return false;
+    std::string text(reinterpret_cast<const char*>(name));
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
+      if (text.find(soft) != std::string::npos)
+        return true;
+    return false;
+  }
+
+  // Puts the picture straight into the window's surface, scaled and letterboxed as the
+  // renderer's logical size would when the window is not the client size, and has the
+  // window system show it (through shared memory on X11). False when the window has no
+  // surface.
+  bool PresentToWindowSurface(const uint8_t* pixels, int32_t pitch, int w, int h) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window.get());
+    if (surface == nullptr)
+      return false;
+    const bool relayout = surface != layoutSurface || surface->w != layoutWidth ||
+                          surface->h != layoutHeight || w != layoutFrameWidth ||
+                          h != layoutFrameHeight;
+    if (relayout) {
+      // The client area scaled to fit, centred; the frame centred on the client area.
+      const double scale = std::min(static_cast<double>(surface->w) / clientWidth,
+                                    static_cast<double>(surface->h) / clientHeight);
+      const int viewW = static_cast<int>(clientWidth * scale);
+      const int viewH = static_cast<int>(clientHeight * scale);
+      layoutTarget.x = (surface->w - viewW) / 2 + static_cast<int>((clientWidth - w) / 2 * scale);
+      layoutTarget.y = (surface->h - viewH) / 2 + static_cast<int>((clientHeight - h) / 2 * scale);
+      layoutTarget.w = static_cast<int>(w * scale);
+      layoutTarget.h = static_cast<int>(h * scale);
+      layoutSurface = surface;
+      layoutWidth = surface->w;
+      layoutHeight = surface->h;
+      layoutFrameWidth = w;
+      layoutFrameHeight = h;
+      scaleColumns.assign(static_cast<size_t>(std::max(layoutTarget.w, 0)), 0);
+      scaleRow.assign(static_cast<size_t>(w), 0);
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
+    SDL_Rect target = layoutTarget;
+    // Whatever of the picture falls outside the surface is not drawn.
+    SDL_Rect visible{};
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    if (!SDL_IntersectRect(&target, &whole, &visible) || visible.w != target.w ||
+        visible.h != target.h || target.w <= 0 || target.h <= 0)
+      return SDL_UpdateWindowSurface(window.get()) == 0;
+    const SDL_PixelFormat* format = surface->format;
+    const bool xrgb = format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000u &&
+                      format->Gmask == 0x0000FF00u && format->Bmask == 0x000000FFu;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+      return false;
+    if (xrgb) {
+      uint8_t* to = static_cast<uint8_t*>(surface->pixels) +
+                    static_cast<std::ptrdiff_t>(target.y) * surface->pitch + target.x * 4;
+      if (target.w == w && target.h == h)
+        ExpandRGB565ToXRGB8888(pixels, pitch, to, surface->pitch, w, h);
+      else
+        ExpandRGB565ToXRGB8888Scaled(pixels, pitch, w, h, to, surface->pitch, target.w, target.h,
+                                     scaleColumns.data(), scaleRow.data());
+    }
+    if (SDL_MUSTLOCK(surface))
+      SDL_UnlockSurface(surface);
+    if (!xrgb) {
+      if (!staging || staging->w != w || staging->h != h) {
+        if (staging)
+          SDL_FreeSurface(staging);
+        staging = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_XRGB8888);
+        if (!staging)
+          return false;
+      }
+      ExpandRGB565ToXRGB8888(pixels, pitch, static_cast<uint8_t*>(staging->pixels), staging->pitch,
+                             w, h);
+      if (SDL_BlitScaled(staging, nullptr, surface, &target) != 0)
+        return false;
+    }
+    return relayout ? SDL_UpdateWindowSurface(window.get()) == 0
+                    : SDL_UpdateWindowSurfaceRects(window.get(), &target, 1) == 0;
+  }
+
+  // The texture path: expand into a streaming texture and have the renderer copy it to
+  // the window, scaled to its logical size.
+  bool PresentWithRenderer(const uint8_t* pixels, int32_t pitch, int w, int h) {
+    SDL_Renderer* r = renderer.get();
+    if (!texture || textureWidth != w || textureHeight != h) {
+      texture.reset(SDL_CreateTexture(r, kTextureFormat, SDL_TEXTUREACCESS_STREAMING, w, h));
+      if (!texture)
+        return false;
+      SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+      textureWidth = w;
+      textureHeight = h;
+    }
+    void* locked = nullptr;
+    int lockedPitch = 0;
+    if (SDL_LockTexture(texture.get(), nullptr, &locked, &lockedPitch) != 0)
+      return false;
+    ExpandRGB565ToXRGB8888(pixels, pitch, static_cast<uint8_t*>(locked), lockedPitch, w, h);
+    SDL_UnlockTexture(texture.get());
+
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    // Centred on the client area, which at equal sizes means exactly on it.
+    const SDL_Rect target{(clientWidth - w) / 2, (clientHeight - h) / 2, w, h};
+    SDL_RenderCopy(r, texture.get(), nullptr, &target);
+    SDL_RenderPresent(r);
+    return true;
   }
 
   bool SetFullScreen(bool on) {
@@ -237,6 +429,7 @@ struct TSdlBackend::TImpl {
       SDL_SetWindowPosition(window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     UpdateRefreshInterval();
+    shown.Forget();
     return true;
   }
 
@@ -266,28 +459,47 @@ struct TSdlBackend::TImpl {
       case SDL_WINDOWEVENT_FOCUS_LOST:
         out = TBackendEvent{TBackendEvent::Kind::Deactivate};
         return true;
+      case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // On another display, or a mode change resized the window covering the desktop.
+        UpdateRefreshInterval();
+        shown.Forget();
+        return false;
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        // The window system may have lost what the window showed.
+        shown.Forget();
+        return false;
       default:
         return false;
       }
+    case SDL_DISPLAYEVENT:
+      // A display came, went or turned: the window may be on another one now.
+      UpdateRefreshInterval();
+      shown.Forget();
+      return false;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const SDL_Keysym& key = e.key.keysym;
       const bool down = e.type == SDL_KEYDOWN;
-      if (down && IsEnterKey(key.scancode) && (key.mod & KMOD_ALT)) {
-        if (!e.key.repeat)
-          SetFullScreen(!fullScreen);
-        swallowEnterUp = true;
+      switch (altEnter.Filter(down, IsEnterKey(key.scancode), (key.mod & KMOD_ALT) != 0,
+                              e.key.repeat != 0)) {
+      case TAltEnterSwitch::TVerdict::Toggle:
+        SetFullScreen(!fullScreen);
         return false;
-      }
-      if (!down && IsEnterKey(key.scancode) && swallowEnterUp) {
-        swallowEnterUp = false;
+      case TAltEnterSwitch::TVerdict::Keep:
         return false;
+      case TAltEnterSwitch::TVerdict::Pass:
+        break;
       }
       const uint16_t vk = VirtualKeyFromKey(key.sym, key.scancode);
       if (vk == 0)
         return false;
       out = TBackendEvent{down ? TBackendEvent::Kind::KeyDown : TBackendEvent::Kind::KeyUp, vk,
-                          ShiftStateOf(key.mod)};
+                          ShiftStateOf((key.mod & KMOD_SHIFT) != 0, (key.mod & KMOD_ALT) != 0,
+                                       (key.mod & KMOD_CTRL) != 0)};
       return true;
     }
     case SDL_JOYDEVICEADDED:
@@ -302,6 +514,10 @@ struct TSdlBackend::TImpl {
     case SDL_RENDER_DEVICE_RESET:
       // The renderer lost its textures; the next frame makes a new one.
       texture.reset();
+      shown.Forget();
+      return false;
+    case SDL_RENDER_TARGETS_RESET:
+      shown.Forget();
       return false;
     default:
       return false;
@@ -319,6 +535,13 @@ TSdlBackend::TSdlBackend() : impl_(std::make_unique<TImpl>()) {
   // Joysticks are optional: without the subsystem there is simply none attached.
   impl_->controllersReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   impl_->OpenJoystick();
+  // For measuring and comparing the two ways to the screen.
+  if (const char* path = std::getenv("TOBRIX_PRESENT")) {
+    if (std::string(path) == "renderer")
+      impl_->pathAsked = TPresentPath::Renderer;
+    else if (std::string(path) == "surface")
+      impl_->pathAsked = TPresentPath::WindowSurface;
+  }
 }
 
 TSdlBackend::~TSdlBackend() {
@@ -369,16 +592,42 @@ void TSdlBackend::CreateMainWindow(const std::string& caption, int clientWidth, 
   impl_->renderer.reset(SDL_CreateRenderer(impl_->window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
   if (!impl_->renderer)
     impl_->renderer.reset(SDL_CreateRenderer(impl_->window.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!impl_->renderer) {
+  if (!impl_->renderer && impl_->pathAsked == TPresentPath::Renderer) {
     const std::string reason = SDL_GetError();
     impl_->window.reset();
     throw Exception("Window cannot be drawn on: " + reason);
   }
   impl_->vsync = 1;
+  impl_->shown.Forget();
+  impl_->path = TPresentPath::Renderer;
+  // Where no GPU draws, a renderer only adds work: an upload, a copy through the
+  // software rasteriser and a read back for the window system, for each frame. Frames
+  // then go straight into the window's own surface. SDL would back that surface with a
+  // renderer too unless told not to.
+  const bool software = !impl_->renderer || impl_->RendererIsSoftware();
+  if (impl_->pathAsked == TPresentPath::WindowSurface ||
+      (impl_->pathAsked == TPresentPath::Automatic && software)) {
+    impl_->texture.reset();
+    impl_->renderer.reset();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(impl_->window.get()) != nullptr) {
+      impl_->path = TPresentPath::WindowSurface;
+    } else {
+      impl_->renderer.reset(SDL_CreateRenderer(impl_->window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+      if (!impl_->renderer)
+        impl_->renderer.reset(SDL_CreateRenderer(impl_->window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+  }
+  if (impl_->path == TPresentPath::Renderer && !impl_->renderer) {
+    const std::string reason = SDL_GetError();
+    impl_->window.reset();
+    throw Exception("Window cannot be drawn on: " + reason);
+  }
   impl_->UpdateRefreshInterval();
   // The picture keeps the client size and is scaled as a whole to the window,
   // letterboxed, when the window covers the desktop.
-  SDL_RenderSetLogicalSize(impl_->renderer.get(), clientWidth, clientHeight);
+  if (impl_->renderer)
+    SDL_RenderSetLogicalSize(impl_->renderer.get(), clientWidth, clientHeight);
 }
 
 void TSdlBackend::ShowMainWindow() {
@@ -387,18 +636,26 @@ void TSdlBackend::ShowMainWindow() {
   SDL_ShowWindow(impl_->window.get());
   SDL_RaiseWindow(impl_->window.get());
   // Black until the first frame arrives, rather than whatever the screen held.
-  SDL_SetRenderDrawColor(impl_->renderer.get(), 0, 0, 0, 255);
-  SDL_RenderClear(impl_->renderer.get());
-  SDL_RenderPresent(impl_->renderer.get());
+  if (SDL_Renderer* renderer = impl_->renderer.get()) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+  } else if (SDL_Surface* surface = SDL_GetWindowSurface(impl_->window.get())) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(impl_->window.get());
+  }
+  impl_->shown.Forget();
 }
 
 void TSdlBackend::DestroyMainWindow() {
+  impl_->FreeStaging();
+  impl_->shown.Forget();
   impl_->texture.reset();
   impl_->renderer.reset();
   impl_->window.reset();
   impl_->textureWidth = impl_->textureHeight = 0;
   impl_->fullScreen = false;
-  impl_->swallowEnterUp = false;
+  impl_->altEnter.Reset();
 }
 
 void TSdlBackend::SetCursorVisible(bool visible) {
@@ -452,12 +709,8 @@ void TSdlBackend::PostQuit() {
 }
 
 std::vector<TVideoMode> TSdlBackend::DisplayModes() {
-  // Any picture size can be shown scaled; these are the ones asked of this screen.
-  std::vector<TVideoMode> modes{{800, 600, 16}};
-  const TVideoMode client{impl_->clientWidth, impl_->clientHeight, 16};
-  if (client != modes.front())
-    modes.push_back(client);
-  return modes;
+  // Any picture size can be shown scaled.
+  return ScaledDisplayModes(impl_->clientWidth, impl_->clientHeight);
 }
 
 bool TSdlBackend::SetDisplayMode(const TVideoMode& mode) {
@@ -477,47 +730,41 @@ void TSdlBackend::RestoreDisplayMode() {
 }
 
 void TSdlBackend::PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) {
-  SDL_Renderer* renderer = impl_->renderer.get();
-  if (!renderer || !back.Exists() || back.IsLost() || back.BitCount() != 16)
+  if (!impl_->window || !back.Exists() || back.IsLost() || back.BitCount() != 16)
+    return;
+  const bool usesRenderer = impl_->path == TPresentPath::Renderer;
+  if (usesRenderer && !impl_->renderer)
     return;
   const int vsync = waitVBlank ? 1 : 0;
-  if (vsync != impl_->vsync) {
-    SDL_RenderSetVSync(renderer, vsync);
+  if (usesRenderer && vsync != impl_->vsync) {
+    SDL_RenderSetVSync(impl_->renderer.get(), vsync);
     impl_->vsync = vsync;
   }
   const int w = back.Width(), h = back.Height();
-  if (!impl_->texture || impl_->textureWidth != w || impl_->textureHeight != h) {
-    impl_->texture.reset(
-        SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STREAMING, w, h));
-    if (!impl_->texture)
-      return;
-    SDL_SetTextureScaleMode(impl_->texture.get(), SDL_ScaleModeNearest);
-    impl_->textureWidth = w;
-    impl_->textureHeight = h;
+  // A frame equal to the picture on the screen is not shown again: standing still, that
+  // is every frame but those where the overlay's figures change.
+  const bool changed = impl_->shown.Update(back.Pixels(), back.Pitch(), w, h);
+  if (changed) {
+    const bool presented = usesRenderer
+                               ? impl_->PresentWithRenderer(back.Pixels(), back.Pitch(), w, h)
+                               : impl_->PresentToWindowSurface(back.Pixels(), back.Pitch(), w, h);
+    if (presented)
+      ++impl_->framesShown;
+    else
+      impl_->shown.Forget();
   }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(impl_->texture.get(), nullptr, &pixels, &pitch) != 0)
-    return;
-  ExpandRGB565ToXRGB8888(back.Pixels(), back.Pitch(), static_cast<uint8_t*>(pixels), pitch, w, h);
-  SDL_UnlockTexture(impl_->texture.get());
-
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  // Centred on the client area, which at equal sizes means exactly on it.
-  const SDL_Rect target{(impl_->clientWidth - w) / 2, (impl_->clientHeight - h) / 2, w, h};
-  SDL_RenderCopy(renderer, impl_->texture.get(), nullptr, &target);
-  SDL_RenderPresent(renderer);
-  // Where the present did not wait for the blank, the wait is made here, so that the
-  // loop runs at the refresh rate instead of spinning. The frame clock measures the
-  // time as it passes either way.
+  // Where nothing waited for the blank (no present, a window surface, or a present that
+  // did not wait), the wait is made here, so that the loop runs at the refresh rate
+  // instead of spinning. The frame clock measures the time as it passes either way.
   if (!waitVBlank) {
     impl_->pacer.Reset();
     return;
   }
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count();
   const int64_t wait =
-      impl_->pacer.AfterPresent(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+      changed && usesRenderer ? impl_->pacer.AfterPresent(now) : impl_->pacer.WaitOut(now);
   if (wait > 0)
     std::this_thread::sleep_for(std::chrono::microseconds(wait));
 }
@@ -568,11 +815,7 @@ bool TSdlBackend::ReadJoystick(int id, TJoystickState& state) {
     up = hat & SDL_HAT_UP;
     down = hat & SDL_HAT_DOWN;
   }
-  // A pressed d-pad is the stick pushed all the way.
-  if (left != right)
-    state.X = left ? -1000 : 1000;
-  if (up != down)
-    state.Y = up ? -1000 : 1000;
+  ApplyDirectionPad(state, left, right, up, down);
 
   const int buttons = std::min(SDL_JoystickNumButtons(js), 32);
   for (int b = 0; b < buttons; ++b)
@@ -590,15 +833,30 @@ void TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& te
   std::fflush(stderr);
   {
     TBoxSignalGuard guard;
+    // A signal that came just before the guard was in place reached SDL's handler,
+    // which only noted it: it is in SDL's queue once the events are pumped. The program
+    // is ending then, and the box is not shown.
+    bool quitQueued = false;
+    if (impl_->eventsReady) {
+      SDL_PumpEvents();
+      SDL_Event e;
+      quitQueued = SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+    }
     // Fails at once where no box can be shown; then there is nothing more to do.
-    if (!signalledDuringBox)
+    if (!quitQueued && !TBoxSignalGuard::Signalled())
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(),
                                impl_->window.get());
   }
-  if (signalledDuringBox) {
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+  // The box had the keyboard: a key held when it opened may have been let go without
+  // the window hearing of it. Every key counts as up until pressed again.
+  if (impl_->videoReady)
+    SDL_ResetKeyboard();
+#endif
+  // Read once SDL's handlers are back: a signal up to that moment was noted here.
+  if (TBoxSignalGuard::Signalled()) {
     // As a signal while frames run: a close request, which ends the program in its
     // shut-down order.
-    signalledDuringBox = 0;
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     if (!impl_->eventsReady || SDL_PushEvent(&quit) != 1)
@@ -608,6 +866,30 @@ void TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& te
 
 bool TSdlBackend::FullScreen() const {
   return impl_->fullScreen;
+}
+
+void TSdlBackend::InvalidateScreen() {
+  impl_->shown.Forget();
+}
+
+void TSdlBackend::SetPresentPath(TPresentPath path) {
+  impl_->pathAsked = path;
+}
+
+TSdlBackend::TPresentPath TSdlBackend::PresentPath() const {
+  return impl_->path;
+}
+
+int TSdlBackend::FramesShown() const {
+  return impl_->framesShown;
+}
+
+int64_t TSdlBackend::RefreshInterval() const {
+  return impl_->pacer.RefreshInterval();
+}
+
+void TSdlBackend::SetRefreshRateReader(std::function<int(int display)> reader) {
+  impl_->refreshRateReader = std::move(reader);
 }
 
 void TSdlBackend::SetStartWindowed(bool windowed) {

@@ -6,13 +6,10 @@
 #include <array>
 
 #include <tobrix/platform/key_codes.h>
-#include <tobrix/platform/types.h>
 
 namespace tobrix {
 
 namespace {
-
-using namespace KeyCodes;
 
 // Positions are those of a US keyboard, which is what the virtual-key codes of the
 // punctuation keys are named after.
@@ -25,64 +22,64 @@ constexpr std::array<uint16_t, SDL_NUM_SCANCODES> MakeScancodeTable() {
     t[SDL_SCANCODE_1 + i] = static_cast<uint16_t>('1' + i);
   t[SDL_SCANCODE_0] = '0';
   for (int i = 0; i < 12; ++i)
-    t[SDL_SCANCODE_F1 + i] = static_cast<uint16_t>(kF1 + i);
+    t[SDL_SCANCODE_F1 + i] = static_cast<uint16_t>(VK_F1 + i);
   for (int i = 0; i < 12; ++i)
-    t[SDL_SCANCODE_F13 + i] = static_cast<uint16_t>(kF13 + i);
+    t[SDL_SCANCODE_F13 + i] = static_cast<uint16_t>(VK_F13 + i);
   // The keypad digits keep their own codes whatever NumLock says.
   for (int i = 0; i < 9; ++i)
-    t[SDL_SCANCODE_KP_1 + i] = static_cast<uint16_t>(kNumpad0 + 1 + i);
-  t[SDL_SCANCODE_KP_0] = kNumpad0;
+    t[SDL_SCANCODE_KP_1 + i] = static_cast<uint16_t>(VK_NUMPAD0 + 1 + i);
+  t[SDL_SCANCODE_KP_0] = VK_NUMPAD0;
 
   t[SDL_SCANCODE_RETURN] = VK_RETURN;
   t[SDL_SCANCODE_RETURN2] = VK_RETURN;
   t[SDL_SCANCODE_KP_ENTER] = VK_RETURN;
   t[SDL_SCANCODE_ESCAPE] = VK_ESCAPE;
-  t[SDL_SCANCODE_BACKSPACE] = kBack;
-  t[SDL_SCANCODE_TAB] = kTab;
+  t[SDL_SCANCODE_BACKSPACE] = VK_BACK;
+  t[SDL_SCANCODE_TAB] = VK_TAB;
   t[SDL_SCANCODE_SPACE] = VK_SPACE;
-  t[SDL_SCANCODE_MINUS] = kOemMinus;
-  t[SDL_SCANCODE_EQUALS] = kOemPlus;
-  t[SDL_SCANCODE_LEFTBRACKET] = kOem4;
-  t[SDL_SCANCODE_RIGHTBRACKET] = kOem6;
-  t[SDL_SCANCODE_BACKSLASH] = kOem5;
-  t[SDL_SCANCODE_NONUSHASH] = kOem5;
-  t[SDL_SCANCODE_SEMICOLON] = kOem1;
-  t[SDL_SCANCODE_APOSTROPHE] = kOem7;
-  t[SDL_SCANCODE_GRAVE] = kOem3;
-  t[SDL_SCANCODE_COMMA] = kOemComma;
-  t[SDL_SCANCODE_PERIOD] = kOemPeriod;
-  t[SDL_SCANCODE_SLASH] = kOem2;
-  t[SDL_SCANCODE_NONUSBACKSLASH] = kOem102;
-  t[SDL_SCANCODE_CAPSLOCK] = kCapital;
-  t[SDL_SCANCODE_PRINTSCREEN] = kSnapshot;
-  t[SDL_SCANCODE_SCROLLLOCK] = kScroll;
-  t[SDL_SCANCODE_PAUSE] = kPause;
-  t[SDL_SCANCODE_INSERT] = kInsert;
-  t[SDL_SCANCODE_HOME] = kHome;
-  t[SDL_SCANCODE_PAGEUP] = kPrior;
-  t[SDL_SCANCODE_DELETE] = kDelete;
-  t[SDL_SCANCODE_END] = kEnd;
-  t[SDL_SCANCODE_PAGEDOWN] = kNext;
+  t[SDL_SCANCODE_MINUS] = VK_OEM_MINUS;
+  t[SDL_SCANCODE_EQUALS] = VK_OEM_PLUS;
+  t[SDL_SCANCODE_LEFTBRACKET] = VK_OEM_4;
+  t[SDL_SCANCODE_RIGHTBRACKET] = VK_OEM_6;
+  t[SDL_SCANCODE_BACKSLASH] = VK_OEM_5;
+  t[SDL_SCANCODE_NONUSHASH] = VK_OEM_5;
+  t[SDL_SCANCODE_SEMICOLON] = VK_OEM_1;
+  t[SDL_SCANCODE_APOSTROPHE] = VK_OEM_7;
+  t[SDL_SCANCODE_GRAVE] = VK_OEM_3;
+  t[SDL_SCANCODE_COMMA] = VK_OEM_COMMA;
+  t[SDL_SCANCODE_PERIOD] = VK_OEM_PERIOD;
+  t[SDL_SCANCODE_SLASH] = VK_OEM_2;
+  t[SDL_SCANCODE_NONUSBACKSLASH] = VK_OEM_102;
+  t[SDL_SCANCODE_CAPSLOCK] = VK_CAPITAL;
+  t[SDL_SCANCODE_PRINTSCREEN] = VK_SNAPSHOT;
+  t[SDL_SCANCODE_SCROLLLOCK] = VK_SCROLL;
+  t[SDL_SCANCODE_PAUSE] = VK_PAUSE;
+  t[SDL_SCANCODE_INSERT] = VK_INSERT;
+  t[SDL_SCANCODE_HOME] = VK_HOME;
+  t[SDL_SCANCODE_PAGEUP] = VK_PRIOR;
+  t[SDL_SCANCODE_DELETE] = VK_DELETE;
+  t[SDL_SCANCODE_END] = VK_END;
+  t[SDL_SCANCODE_PAGEDOWN] = VK_NEXT;
   t[SDL_SCANCODE_RIGHT] = VK_RIGHT;
   t[SDL_SCANCODE_LEFT] = VK_LEFT;
   t[SDL_SCANCODE_DOWN] = VK_DOWN;
   t[SDL_SCANCODE_UP] = VK_UP;
-  t[SDL_SCANCODE_NUMLOCKCLEAR] = kNumLock;
-  t[SDL_SCANCODE_KP_DIVIDE] = kDivide;
-  t[SDL_SCANCODE_KP_MULTIPLY] = kMultiply;
-  t[SDL_SCANCODE_KP_MINUS] = kSubtract;
-  t[SDL_SCANCODE_KP_PLUS] = kAdd;
-  t[SDL_SCANCODE_KP_PERIOD] = kDecimal;
-  t[SDL_SCANCODE_KP_COMMA] = kDecimal;
-  t[SDL_SCANCODE_APPLICATION] = kApps;
-  t[SDL_SCANCODE_LCTRL] = kControl;
-  t[SDL_SCANCODE_RCTRL] = kControl;
-  t[SDL_SCANCODE_LSHIFT] = kShift;
-  t[SDL_SCANCODE_RSHIFT] = kShift;
-  t[SDL_SCANCODE_LALT] = kMenu;
-  t[SDL_SCANCODE_RALT] = kMenu;
-  t[SDL_SCANCODE_LGUI] = kLWin;
-  t[SDL_SCANCODE_RGUI] = kRWin;
+  t[SDL_SCANCODE_NUMLOCKCLEAR] = VK_NUMLOCK;
+  t[SDL_SCANCODE_KP_DIVIDE] = VK_DIVIDE;
+  t[SDL_SCANCODE_KP_MULTIPLY] = VK_MULTIPLY;
+  t[SDL_SCANCODE_KP_MINUS] = VK_SUBTRACT;
+  t[SDL_SCANCODE_KP_PLUS] = VK_ADD;
+  t[SDL_SCANCODE_KP_PERIOD] = VK_DECIMAL;
+  t[SDL_SCANCODE_KP_COMMA] = VK_DECIMAL;
+  t[SDL_SCANCODE_APPLICATION] = VK_APPS;
+  t[SDL_SCANCODE_LCTRL] = VK_CONTROL;
+  t[SDL_SCANCODE_RCTRL] = VK_CONTROL;
+  t[SDL_SCANCODE_LSHIFT] = VK_SHIFT;
+  t[SDL_SCANCODE_RSHIFT] = VK_SHIFT;
+  t[SDL_SCANCODE_LALT] = VK_MENU;
+  t[SDL_SCANCODE_RALT] = VK_MENU;
+  t[SDL_SCANCODE_LGUI] = VK_LWIN;
+  t[SDL_SCANCODE_RGUI] = VK_RWIN;
   return t;
 }
 
@@ -113,17 +110,17 @@ uint16_t VirtualKeyFromKey(int keycode, int scancode) {
 uint16_t SidedVirtualKeyFromScancode(int scancode) {
   switch (scancode) {
   case SDL_SCANCODE_LSHIFT:
-    return kLShift;
+    return VK_LSHIFT;
   case SDL_SCANCODE_RSHIFT:
-    return kRShift;
+    return VK_RSHIFT;
   case SDL_SCANCODE_LCTRL:
-    return kLControl;
+    return VK_LCONTROL;
   case SDL_SCANCODE_RCTRL:
-    return kRControl;
+    return VK_RCONTROL;
   case SDL_SCANCODE_LALT:
-    return kLMenu;
+    return VK_LMENU;
   case SDL_SCANCODE_RALT:
-    return kRMenu;
+    return VK_RMENU;
   default:
     return 0;
   }

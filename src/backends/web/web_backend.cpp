@@ -6,10 +6,14 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "backend_rules.h"
 #include "frame_conversion.h"
+#include "web_key_table.h"
 #include "web_keys.h"
+#include <tobrix/backends/shown_frame.h>
 #include <tobrix/platform/direct_draw_surface.h>
 #include <tobrix/platform/exceptions.h>
 
@@ -53,9 +57,8 @@ EM_JS(void, tobrix_web_set_cursor, (int visible), {
 
 EM_JS(int, tobrix_web_has_focus, (), { return document.hasFocus() ? 1 : 0; });
 
-// Puts w x h RGBA pixels at pixels on the canvas and counts the frame. The image data
-// is a view of the program's memory, made again only when the memory or the buffer
-// moved.
+// Puts w x h RGBA pixels at pixels on the canvas. The image data is a view of the
+// program's memory, made again only when the memory or the buffer moved.
 EM_JS(void, tobrix_web_present, (const uint8_t* pixels, int width, int height), {
   var context = Module.tobrixContext;
   if (!context)
@@ -69,10 +72,17 @@ EM_JS(void, tobrix_web_present, (const uint8_t* pixels, int width, int height), 
     Module.tobrixImageAt = pixels;
   }
   context.putImageData(image, 0, 0);
+});
+
+// Counts a frame run, whether or not its picture went to the canvas.
+EM_JS(void, tobrix_web_count_frame, (), {
   if (window.tobrixStatus)
     window.tobrixStatus.frames++;
 });
 
+// Error boxes wait in a queue and the dialog shows them one at a time, in order: closing
+// one shows the next. Each is written to the console and to the page's status when it
+// is shown by the program, so the status lists every error in order.
 EM_JS(void, tobrix_web_show_error, (const char* caption, const char* text), {
   var message = UTF8ToString(text);
   console.error("error: " + message);
@@ -81,23 +91,36 @@ EM_JS(void, tobrix_web_show_error, (const char* caption, const char* text), {
   var dialog = document.getElementById("error");
   if (!dialog)
     return;
-  var title = document.getElementById("error-caption");
-  if (title)
-    title.textContent = UTF8ToString(caption);
-  var body = document.getElementById("error-text");
-  if (body)
-    body.textContent = message;
-  if (dialog.open)
-    return;
-  if (dialog.showModal)
-    dialog.showModal();
-  else
-    dialog.setAttribute("open", "");
+  if (!Module.tobrixErrorQueue) {
+    Module.tobrixErrorQueue = [];
+    Module.tobrixShowNextError = function() {
+      var next = Module.tobrixErrorQueue.shift();
+      if (!next)
+        return;
+      var title = document.getElementById("error-caption");
+      if (title)
+        title.textContent = next.caption;
+      var body = document.getElementById("error-text");
+      if (body)
+        body.textContent = next.text;
+      if (dialog.showModal)
+        dialog.showModal();
+      else
+        dialog.setAttribute("open", "");
+    };
+    dialog.addEventListener("close", function() { Module.tobrixShowNextError(); });
+  }
+  Module.tobrixErrorQueue.push({caption : UTF8ToString(caption), text : message});
+  if (!dialog.open)
+    Module.tobrixShowNextError();
 });
 
+// Whether the dialog is open or a box still waits for its turn (between one box's
+// closing and the next one's showing, the dialog is briefly closed).
 EM_JS(int, tobrix_web_error_open, (), {
   var dialog = document.getElementById("error");
-  return dialog && dialog.open ? 1 : 0;
+  var waiting = Module.tobrixErrorQueue ? Module.tobrixErrorQueue.length : 0;
+  return (dialog && dialog.open) || waiting > 0 ? 1 : 0;
 });
 
 EM_JS(void, tobrix_web_ended, (), {
@@ -155,56 +178,54 @@ namespace tobrix {
 
 struct TWebBackend::TImpl {
   std::deque<TBackendEvent> events;
-  std::array<bool, 256> keys{};
+  TWebKeyTable keys;
   bool focus = true;
   bool canvas = false;
   int clientWidth = 800;
   int clientHeight = 600;
-  // The Enter of an Alt+Enter was taken for the full-screen switch; its release goes too.
-  bool swallowEnterUp = false;
+  TAltEnterSwitch altEnter;
   // The frame as the canvas takes it, four bytes per pixel; sized once.
   std::vector<uint8_t> rgba;
+  // The picture on the canvas: a frame equal to it is not put there again.
+  TShownFrame shown;
 
-  static TShiftState ShiftOf(const EmscriptenKeyboardEvent& e) {
-    TShiftState shift = 0;
-    if (e.shiftKey)
-      shift |= ssShift;
-    if (e.altKey)
-      shift |= ssAlt;
-    if (e.ctrlKey)
-      shift |= ssCtrl;
-    return shift;
+  // While the error dialog is open the keys are the dialog's (Esc or Enter closes it);
+  // the key table forgets every key when it opens and again when it closes, since the
+  // releases in between never reach the program.
+  bool SyncWithErrorDialog() {
+    const bool open = tobrix_web_error_open() != 0;
+    keys.SetSuspended(open);
+    return open;
   }
 
-  static bool IsEnter(const std::string& code) { return code == "Enter" || code == "NumpadEnter"; }
+  static bool IsEnter(const char* code) {
+    const std::string_view c = code;
+    return c == "Enter" || c == "NumpadEnter";
+  }
 
   // Key events: the table of keys that are down, and a key message for the
   // application. True tells the browser not to act on the key itself.
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     TImpl& self = *static_cast<TImpl*>(user);
-    // While the error dialog is open the keys are the dialog's (Esc or Enter closes it).
-    if (tobrix_web_error_open())
+    if (self.SyncWithErrorDialog())
       return EM_FALSE;
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
-    const std::string code = e->code;
-    if (down && IsEnter(code) && e->altKey) {
-      if (!e->repeat)
-        tobrix_web_toggle_full_screen();
-      self.swallowEnterUp = true;
+    switch (self.altEnter.Filter(down, IsEnter(e->code), e->altKey, e->repeat)) {
+    case TAltEnterSwitch::TVerdict::Toggle:
+      tobrix_web_toggle_full_screen();
       return EM_TRUE;
-    }
-    if (!down && IsEnter(code) && self.swallowEnterUp) {
-      self.swallowEnterUp = false;
+    case TAltEnterSwitch::TVerdict::Keep:
       return EM_TRUE;
+    case TAltEnterSwitch::TVerdict::Pass:
+      break;
     }
-    const uint16_t vk = VirtualKeyFromWebKey(code, e->key);
+    const uint16_t vk =
+        down ? self.keys.Press(e->code, e->key) : self.keys.Release(e->code, e->key);
     if (vk == 0)
       return EM_FALSE;
-    self.keys[vk & 0xFF] = down;
-    if (const uint16_t sided = SidedVirtualKeyFromWebCode(code))
-      self.keys[sided & 0xFF] = down;
-    self.events.push_back(TBackendEvent{
-        down ? TBackendEvent::Kind::KeyDown : TBackendEvent::Kind::KeyUp, vk, ShiftOf(*e)});
+    self.events.push_back(
+        TBackendEvent{down ? TBackendEvent::Kind::KeyDown : TBackendEvent::Kind::KeyUp, vk,
+                      ShiftStateOf(e->shiftKey, e->altKey, e->ctrlKey)});
     // Browser shortcuts stay the browser's.
     if (e->ctrlKey || e->metaKey)
       return EM_FALSE;
@@ -215,10 +236,17 @@ struct TWebBackend::TImpl {
     TImpl& self = *static_cast<TImpl*>(user);
     self.focus = type == EMSCRIPTEN_EVENT_FOCUS;
     // Keys released while the page was in the background never sent their release.
-    if (!self.focus)
-      self.keys.fill(false);
+    self.keys.ReleaseAll();
     self.events.push_back(TBackendEvent{self.focus ? TBackendEvent::Kind::Activate
                                                    : TBackendEvent::Kind::Deactivate});
+    return EM_FALSE;
+  }
+
+  // A hidden page (another tab, a minimised window) gets no key events either, and
+  // need not lose the focus on the way.
+  static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+    if (e->hidden)
+      static_cast<TImpl*>(user)->keys.ReleaseAll();
     return EM_FALSE;
   }
 };
@@ -233,6 +261,7 @@ TWebBackend::TWebBackend() : impl_(std::make_unique<TImpl>()) {
                                 &TImpl::OnFocus);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, impl_.get(), EM_FALSE,
                                &TImpl::OnFocus);
+  emscripten_set_visibilitychange_callback(impl_.get(), EM_FALSE, &TImpl::OnVisibility);
 }
 
 TWebBackend::~TWebBackend() {
@@ -240,6 +269,7 @@ TWebBackend::~TWebBackend() {
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
   DestroyMainWindow();
 }
 
@@ -248,6 +278,7 @@ void TWebBackend::CreateMainWindow(const std::string&, int clientWidth, int clie
   if (!tobrix_web_open_canvas(clientWidth, clientHeight))
     throw Exception("No display: the page has no canvas \"screen\" to draw on");
   impl_->canvas = true;
+  impl_->shown.Forget();
   impl_->clientWidth = clientWidth;
   impl_->clientHeight = clientHeight;
 }
@@ -255,6 +286,7 @@ void TWebBackend::CreateMainWindow(const std::string&, int clientWidth, int clie
 void TWebBackend::ShowMainWindow() {
   if (impl_->canvas)
     tobrix_web_clear_canvas();
+  impl_->shown.Forget();
 }
 
 void TWebBackend::DestroyMainWindow() {
@@ -262,7 +294,7 @@ void TWebBackend::DestroyMainWindow() {
     return;
   tobrix_web_close_canvas();
   impl_->canvas = false;
-  impl_->swallowEnterUp = false;
+  impl_->altEnter.Reset();
 }
 
 void TWebBackend::SetCursorVisible(bool visible) {
@@ -291,12 +323,8 @@ void TWebBackend::PostQuit() {
 }
 
 std::vector<TVideoMode> TWebBackend::DisplayModes() {
-  // The canvas shows any size, scaled to the page; these are the ones asked of it.
-  std::vector<TVideoMode> modes{{800, 600, 16}};
-  const TVideoMode client{impl_->clientWidth, impl_->clientHeight, 16};
-  if (client != modes.front())
-    modes.push_back(client);
-  return modes;
+  // The canvas shows any size, scaled to the page.
+  return ScaledDisplayModes(impl_->clientWidth, impl_->clientHeight);
 }
 
 bool TWebBackend::SetDisplayMode(const TVideoMode& mode) {
@@ -318,7 +346,12 @@ void TWebBackend::PresentFrame(const TDirectDrawSurface& back, bool) {
   // the next refresh after the program hands control back.
   if (!impl_->canvas || !back.Exists() || back.IsLost() || back.BitCount() != 16)
     return;
+  tobrix_web_count_frame();
+  // A frame equal to the picture on the canvas is neither expanded nor put there again:
+  // an untouched canvas costs the browser nothing to show.
   const int w = back.Width(), h = back.Height();
+  if (!impl_->shown.Update(back.Pixels(), back.Pitch(), w, h))
+    return;
   const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
   if (impl_->rgba.size() != bytes)
     impl_->rgba.assign(bytes, 0);
@@ -326,8 +359,12 @@ void TWebBackend::PresentFrame(const TDirectDrawSurface& back, bool) {
   tobrix_web_present(impl_->rgba.data(), w, h);
 }
 
+void TWebBackend::InvalidateScreen() {
+  impl_->shown.Forget();
+}
+
 void TWebBackend::ReadKeyboard(std::array<bool, 256>& down) {
-  down = impl_->keys;
+  impl_->keys.Read(down);
 }
 
 bool TWebBackend::ReadJoystick(int id, TJoystickState& state) {
@@ -338,13 +375,9 @@ bool TWebBackend::ReadJoystick(int id, TJoystickState& state) {
     return false;
   state = TJoystickState{pad[0], pad[1], pad[2], static_cast<uint32_t>(pad[3])};
   if (pad[4]) {
-    // A pressed d-pad is the stick pushed all the way.
-    const bool up = (state.Buttons >> 12) & 1, down = (state.Buttons >> 13) & 1;
-    const bool left = (state.Buttons >> 14) & 1, right = (state.Buttons >> 15) & 1;
-    if (left != right)
-      state.X = left ? -1000 : 1000;
-    if (up != down)
-      state.Y = up ? -1000 : 1000;
+    // The standard layout's buttons 12 to 15 are the d-pad: up, down, left, right.
+    const auto pressed = [&state](int button) { return ((state.Buttons >> button) & 1) != 0; };
+    ApplyDirectionPad(state, pressed(14), pressed(15), pressed(12), pressed(13));
   }
   return true;
 }
@@ -356,10 +389,11 @@ uint32_t TWebBackend::Milliseconds() {
 
 void TWebBackend::ShowErrorBox(const std::string& caption, const std::string& text) {
   tobrix_web_show_error(caption.c_str(), text.c_str());
+  impl_->SyncWithErrorDialog();
 }
 
-bool TWebBackend::ErrorBoxOpen() const {
-  return tobrix_web_error_open() != 0;
+bool TWebBackend::ErrorBoxOpen() {
+  return impl_->SyncWithErrorDialog();
 }
 
 void TWebBackend::ReportEnded() {

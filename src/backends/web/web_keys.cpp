@@ -4,13 +4,10 @@
 #include <iterator>
 
 #include <tobrix/platform/key_codes.h>
-#include <tobrix/platform/types.h>
 
 namespace tobrix {
 
 namespace {
-
-using namespace KeyCodes;
 
 struct TNamedKey {
   std::string_view Code;
@@ -28,48 +25,48 @@ constexpr TNamedKey kNamedKeys[] = {
     {"NumpadEnter", VK_RETURN},
     {"Escape", VK_ESCAPE},
     {"Space", VK_SPACE},
-    {"Backspace", kBack},
-    {"Tab", kTab},
-    {"Minus", kOemMinus},
-    {"Equal", kOemPlus},
-    {"BracketLeft", kOem4},
-    {"BracketRight", kOem6},
-    {"Backslash", kOem5},
-    {"Semicolon", kOem1},
-    {"Quote", kOem7},
-    {"Backquote", kOem3},
-    {"Comma", kOemComma},
-    {"Period", kOemPeriod},
-    {"Slash", kOem2},
-    {"IntlBackslash", kOem102},
-    {"CapsLock", kCapital},
-    {"PrintScreen", kSnapshot},
-    {"ScrollLock", kScroll},
-    {"Pause", kPause},
-    {"Insert", kInsert},
-    {"Home", kHome},
-    {"PageUp", kPrior},
-    {"Delete", kDelete},
-    {"End", kEnd},
-    {"PageDown", kNext},
-    {"NumLock", kNumLock},
-    {"NumpadDivide", kDivide},
-    {"NumpadMultiply", kMultiply},
-    {"NumpadSubtract", kSubtract},
-    {"NumpadAdd", kAdd},
-    {"NumpadDecimal", kDecimal},
-    {"NumpadComma", kDecimal},
-    {"ContextMenu", kApps},
-    {"ControlLeft", kControl},
-    {"ControlRight", kControl},
-    {"ShiftLeft", kShift},
-    {"ShiftRight", kShift},
-    {"AltLeft", kMenu},
-    {"AltRight", kMenu},
-    {"MetaLeft", kLWin},
-    {"MetaRight", kRWin},
-    {"OSLeft", kLWin},
-    {"OSRight", kRWin},
+    {"Backspace", VK_BACK},
+    {"Tab", VK_TAB},
+    {"Minus", VK_OEM_MINUS},
+    {"Equal", VK_OEM_PLUS},
+    {"BracketLeft", VK_OEM_4},
+    {"BracketRight", VK_OEM_6},
+    {"Backslash", VK_OEM_5},
+    {"Semicolon", VK_OEM_1},
+    {"Quote", VK_OEM_7},
+    {"Backquote", VK_OEM_3},
+    {"Comma", VK_OEM_COMMA},
+    {"Period", VK_OEM_PERIOD},
+    {"Slash", VK_OEM_2},
+    {"IntlBackslash", VK_OEM_102},
+    {"CapsLock", VK_CAPITAL},
+    {"PrintScreen", VK_SNAPSHOT},
+    {"ScrollLock", VK_SCROLL},
+    {"Pause", VK_PAUSE},
+    {"Insert", VK_INSERT},
+    {"Home", VK_HOME},
+    {"PageUp", VK_PRIOR},
+    {"Delete", VK_DELETE},
+    {"End", VK_END},
+    {"PageDown", VK_NEXT},
+    {"NumLock", VK_NUMLOCK},
+    {"NumpadDivide", VK_DIVIDE},
+    {"NumpadMultiply", VK_MULTIPLY},
+    {"NumpadSubtract", VK_SUBTRACT},
+    {"NumpadAdd", VK_ADD},
+    {"NumpadDecimal", VK_DECIMAL},
+    {"NumpadComma", VK_DECIMAL},
+    {"ContextMenu", VK_APPS},
+    {"ControlLeft", VK_CONTROL},
+    {"ControlRight", VK_CONTROL},
+    {"ShiftLeft", VK_SHIFT},
+    {"ShiftRight", VK_SHIFT},
+    {"AltLeft", VK_MENU},
+    {"AltRight", VK_MENU},
+    {"MetaLeft", VK_LWIN},
+    {"MetaRight", VK_RWIN},
+    {"OSLeft", VK_LWIN},
+    {"OSRight", VK_RWIN},
 };
 
 bool StartsWith(std::string_view s, std::string_view prefix) {
@@ -107,9 +104,9 @@ uint16_t VirtualKeyFromWebKey(std::string_view code, std::string_view key) {
   // The keypad keeps its own codes whatever NumLock says and whatever the layout
   // prints on it.
   if (const int n = NumberAfter(code, "Numpad"); n >= 0)
-    return n <= 9 ? static_cast<uint16_t>(kNumpad0 + n) : 0;
+    return n <= 9 ? static_cast<uint16_t>(VK_NUMPAD0 + n) : 0;
   if (const int n = NumberAfter(code, "F"); n >= 1)
-    return n <= 24 ? static_cast<uint16_t>(kF1 + n - 1) : 0;
+    return n <= 24 ? static_cast<uint16_t>(VK_F1 + n - 1) : 0;
 
   const bool letterKey = code.size() == 4 && StartsWith(code, "Key");
   const bool digitKey = code.size() == 6 && StartsWith(code, "Digit");
@@ -130,34 +127,34 @@ uint16_t VirtualKeyFromWebKey(std::string_view code, std::string_view key) {
 
 uint16_t SidedVirtualKeyFromWebCode(std::string_view code) {
   if (code == "ShiftLeft")
-    return kLShift;
+    return VK_LSHIFT;
   if (code == "ShiftRight")
-    return kRShift;
+    return VK_RSHIFT;
   if (code == "ControlLeft")
-    return kLControl;
+    return VK_LCONTROL;
   if (code == "ControlRight")
-    return kRControl;
+    return VK_RCONTROL;
   if (code == "AltLeft")
-    return kLMenu;
+    return VK_LMENU;
   if (code == "AltRight")
-    return kRMenu;
+    return VK_RMENU;
   return 0;
 }
 
 bool WebKeyBelongsToProgram(uint16_t virtualKey) {
-  if (virtualKey == 0 || (virtualKey >= kF1 && virtualKey <= kF24))
+  if (virtualKey == 0 || (virtualKey >= VK_F1 && virtualKey <= VK_F24))
     return false;
   switch (virtualKey) {
-  case kShift:
-  case kControl:
-  case kMenu:
-  case kLWin:
-  case kRWin:
-  case kTab:
-  case kCapital:
-  case kNumLock:
-  case kScroll:
-  case kSnapshot:
+  case VK_SHIFT:
+  case VK_CONTROL:
+  case VK_MENU:
+  case VK_LWIN:
+  case VK_RWIN:
+  case VK_TAB:
+  case VK_CAPITAL:
+  case VK_NUMLOCK:
+  case VK_SCROLL:
+  case VK_SNAPSHOT:
     return false;
   default:
     return true;

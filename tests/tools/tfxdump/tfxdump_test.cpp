@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -44,7 +45,7 @@ void WriteFile(const fs::path& path, const std::string& text) {
   out << text;
 }
 
-// Runs tfxdump with the arguments (each quoted for the shell).
+// Runs tfxdump with the arguments.
 TRun RunTfxdump(const std::vector<std::string>& args, const TScratch& scratch) {
   return RunProgram(TOBRIX_TFXDUMP, args, scratch.dir);
 }
@@ -173,51 +174,82 @@ TEST(Tfxdump, ReportMatchesTheGoldenJson) {
   }
 }
 
-// The RGB pixels of a PNG file and its size, through libpng.
-std::vector<uint8_t> ReadPng(const fs::path& path, png_uint_32& width, png_uint_32& height) {
+// A PNG file read through libpng as 8-bit RGBA (opaque where it has no alpha), and
+// whether the file has an alpha channel.
+struct TPngFile {
+  png_uint_32 width = 0, height = 0;
+  bool hasAlpha = false;
+  std::vector<uint8_t> rgba;
+};
+
+TPngFile ReadPng(const fs::path& path) {
+  TPngFile file;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  std::vector<uint8_t> rgb;
   if (!png_image_begin_read_from_file(&image, path.c_str()))
-    return rgb;
-  image.format = PNG_FORMAT_RGB;
-  rgb.resize(PNG_IMAGE_SIZE(image));
-  png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
-  width = image.width;
-  height = image.height;
-  return rgb;
+    return file;
+  file.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  image.format = PNG_FORMAT_RGBA;
+  file.rgba.resize(PNG_IMAGE_SIZE(image));
+  png_image_finish_read(&image, nullptr, file.rgba.data(), 0, nullptr);
+  file.width = image.width;
+  file.height = image.height;
+  return file;
 }
 
+// Every item with a graphic of some pixels is exported with the pixels its report's
+// CRC sums. A transparent one has alpha: 0 exactly where a pixel is its key colour
+// (a stored colour of red, green and blue; a system colour's key is whatever colour
+// has alpha 0), 255 elsewhere; an opaque one has none.
 TEST(Tfxdump, ExportWritesThePixelsTheReportSums) {
   TScratch scratch("tfxdump_test");
   const fs::path dir = scratch.dir / "png";
   const TRun run = RunTfxdump({"--export", dir.string(), kArchive.string()}, scratch);
   ASSERT_EQ(run.status, 0) << run.err;
 
-  // Every item with a graphic of some pixels: its index, size and CRC in the report.
   const std::regex item(
-      R"re("index": (\d+),[\s\S]*?"width": (\d+), "height": (\d+),[\s\S]*?"pixelsCrc32": (\d+|null))re");
-  int exported = 0;
+      R"re("index": (\d+),[\s\S]*?"width": (\d+), "height": (\d+),[\s\S]*?"transparent": (true|false),\s*"transparentColor": (\d+),[\s\S]*?"pixelsCrc32": (\d+|null))re");
+  int exported = 0, keyed = 0;
   for (auto m = std::sregex_iterator(run.out.begin(), run.out.end(), item);
        m != std::sregex_iterator(); ++m) {
     const int index = std::stoi((*m)[1]);
     char name[16];
     std::snprintf(name, sizeof name, "%03d.png", index);
-    if ((*m)[4] == "null" || (*m)[2] == "0") {
+    if ((*m)[6] == "null" || (*m)[2] == "0") {
       EXPECT_FALSE(fs::exists(dir / name)) << name;
       continue;
     }
-    png_uint_32 width = 0, height = 0;
-    const std::vector<uint8_t> rgb = ReadPng(dir / name, width, height);
-    ASSERT_FALSE(rgb.empty()) << name;
-    EXPECT_EQ(width, std::stoul((*m)[2])) << name;
-    EXPECT_EQ(height, std::stoul((*m)[3])) << name;
+    const TPngFile png = ReadPng(dir / name);
+    ASSERT_FALSE(png.rgba.empty()) << name;
+    EXPECT_EQ(png.width, std::stoul((*m)[2])) << name;
+    EXPECT_EQ(png.height, std::stoul((*m)[3])) << name;
+    std::vector<uint8_t> rgb;
+    for (size_t i = 0; i < png.rgba.size(); i += 4)
+      rgb.insert(rgb.end(), {png.rgba[i], png.rgba[i + 1], png.rgba[i + 2]});
     EXPECT_EQ(crc32(crc32(0, nullptr, 0), rgb.data(), static_cast<uInt>(rgb.size())),
-              std::stoul((*m)[4]))
+              std::stoul((*m)[6]))
         << name;
+
+    const bool transparent = (*m)[4] == "true";
+    EXPECT_EQ(png.hasAlpha, transparent) << name;
+    const uint32_t stored = static_cast<uint32_t>(std::stoul((*m)[5]));
+    std::optional<uint32_t> key; // 8-bit RGB, red lowest
+    if (transparent && stored >> 24 == 0)
+      key = stored;
+    for (size_t i = 0; i < png.rgba.size(); i += 4) {
+      const uint32_t color =
+          png.rgba[i] | (uint32_t{png.rgba[i + 1]} << 8) | (uint32_t{png.rgba[i + 2]} << 16);
+      const uint8_t alpha = png.rgba[i + 3];
+      if (!key && alpha == 0)
+        key = color; // a system colour: the first hidden pixel shows which
+      const bool isKey = transparent && key && color == *key;
+      ASSERT_EQ(alpha, isKey ? 0 : 255) << name << ", pixel " << i / 4;
+      keyed += isKey;
+    }
     ++exported;
   }
   EXPECT_EQ(exported, 8);
+  EXPECT_GT(keyed, 0) << "no picture of the fixture has a pixel of its key colour";
 }
 
 // archive.json is the report on standard output with one more line, "file", in each
@@ -307,5 +339,39 @@ TEST_P(TfxdumpError, ExitsWithItsStatusAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Tfxdump, TfxdumpError, ::testing::ValuesIn(kErrors),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A picture of 8 Mpixels in a few hundred kilobytes of RLE data: reading, summing
+// and exporting it takes about a hundred megabytes. Wherever memory runs out, the
+// failure is the program's message or a sentence saying what could not be done.
+TEST(Tfxdump, ShortOfMemoryTheFailureIsASentence) {
+  if (!AddressSpaceCanBeLimited())
+    GTEST_SKIP() << "a sanitizer build cannot run under a limit of address space";
+  TScratch scratch("tfxdump_test");
+  TRasterImage large = TRasterImage::Indexed(4096, 2048, {{1, 2, 3}, {200, 100, 0}});
+  for (int32_t x = 0; x < large.Width(); x += 3)
+    large.SetIndex(x, 7, 1);
+  TArchiveItem item;
+  item.Name = "large";
+  item.Transparent = false;
+  item.Picture =
+      TPictureData::Dib(large, {.BitsPerPixel = 8, .Compression = TDibCompression::Rle8});
+  TArchiveWriter writer;
+  writer.Add(item);
+  const std::vector<uint8_t> bytes = writer.Write();
+  const fs::path archive = scratch.dir / "large.tfx";
+  WriteFile(archive, std::string(bytes.begin(), bytes.end()));
+
+  const std::vector<TRun> failures = RunsShortOfMemory(
+      TOBRIX_TFXDUMP, {"--export", (scratch.dir / "out").string(), archive.string()}, scratch.dir,
+      int64_t{16} << 20, int64_t{1} << 30);
+  ASSERT_FALSE(failures.empty());
+  for (const TRun& run : failures) {
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err.rfind("tfxdump: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
+    EXPECT_EQ(run.err.find("std::"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("bad_alloc"), std::string::npos) << run.err;
+  }
+}
 
 } // namespace

@@ -8,13 +8,15 @@
 #include "png_files.h"
 #include "png_reader.h"
 
+using namespace tobrix;
+
 namespace {
 
 struct TPngCase {
   std::string name;
   TPngContent content;
-  std::vector<TRgb> colors;   // the pixels of the first row
-  std::vector<uint8_t> alpha; // of the first row; empty: no alpha
+  std::vector<TRgb> colors;   // every pixel, rows top first
+  std::vector<uint8_t> alpha; // likewise; empty: no alpha
 };
 
 class PngReading : public ::testing::TestWithParam<TPngCase> {};
@@ -24,15 +26,30 @@ TEST_P(PngReading, GivesEightBitRgbAndAlpha) {
   const TPngPicture picture = TPngReader::Read(MakePng(c.content), "test.png");
   ASSERT_EQ(picture.Image.Width(), c.content.Width);
   ASSERT_EQ(picture.Image.Height(), c.content.Height);
-  for (size_t x = 0; x < c.colors.size(); ++x)
-    EXPECT_EQ(picture.Image.ColorAt(static_cast<int32_t>(x), 0), c.colors[x]) << "pixel " << x;
-  if (c.alpha.empty()) {
-    EXPECT_TRUE(picture.Alpha.empty());
-  } else {
-    ASSERT_GE(picture.Alpha.size(), c.alpha.size());
-    EXPECT_EQ(std::vector<uint8_t>(picture.Alpha.begin(), picture.Alpha.begin() + c.alpha.size()),
-              c.alpha);
+  ASSERT_EQ(c.colors.size(), static_cast<size_t>(c.content.Width) * c.content.Height);
+  for (size_t i = 0; i < c.colors.size(); ++i) {
+    const auto x = static_cast<int32_t>(i % c.content.Width);
+    const auto y = static_cast<int32_t>(i / c.content.Width);
+    ASSERT_EQ(picture.Image.ColorAt(x, y), c.colors[i]) << "pixel (" << x << ", " << y << ")";
   }
+  EXPECT_EQ(picture.Alpha, c.alpha);
+}
+
+// A 9 x 9 picture in which every pixel differs from every other, as 8-bit RGB
+// samples: stored interlaced, each of the seven passes holds other pixels.
+TPngCase InterlacedCase() {
+  TPngCase c{"InterlacedRgbEveryPixelDifferent",
+             {.ColorType = 2, .Width = 9, .Height = 9, .Interlaced = true},
+             {},
+             {}};
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 9; ++x) {
+      const TRgb color{static_cast<uint8_t>(x * 28), static_cast<uint8_t>(y * 28),
+                       static_cast<uint8_t>(y * 9 + x)};
+      c.content.Rows.insert(c.content.Rows.end(), {color.R, color.G, color.B});
+      c.colors.push_back(color);
+    }
+  return c;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,14 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {.ColorType = 6, .Width = 1, .Height = 1, .Rows = {9, 8, 7, 6}},
                  {{9, 8, 7}},
                  {6}},
-        TPngCase{"InterlacedRgb",
-                 {.ColorType = 2,
-                  .Width = 9,
-                  .Height = 9,
-                  .Rows = std::vector<uint8_t>(9 * 9 * 3, 77),
-                  .Interlaced = true},
-                 std::vector<TRgb>(9, TRgb{77, 77, 77}),
-                 {}}),
+        InterlacedCase()),
     [](const auto& info) { return info.param.name; });
 
 TEST(PngReader, ReadsTheSignificantBits) {
@@ -81,15 +91,27 @@ TEST(PngReader, ReadsTheSignificantBits) {
   EXPECT_FALSE(TPngReader::Read(MakeRgbPng(image), "a.png").SignificantBits);
 }
 
+// The limit is the count of pixels the program expands, whatever the shape: a strip
+// of any length within it passes to the pixel data (missing here).
 TEST(PngReader, RefusesAHeaderLargerThanTheProgramLoadsBeforeReadingPixels) {
-  EXPECT_THROW(TPngReader::Read(MakePngHeaderOnly(16385, 1), "a.png"), EPackError);
-  EXPECT_THROW(TPngReader::Read(MakePngHeaderOnly(8192, 8192), "a.png"), EPackError);
-  // Within the limits the missing pixel data is what fails.
-  try {
-    TPngReader::Read(MakePngHeaderOnly(16, 16), "a.png");
-    FAIL() << "no error";
-  } catch (const EPackError& e) {
-    EXPECT_NE(std::string(e.what()).find("a.png is a damaged PNG"), std::string::npos) << e.what();
+  struct TSize {
+    uint32_t width, height;
+    bool refused;
+  };
+  for (const TSize size :
+       {TSize{8193, 4096, true}, TSize{(1u << 25) + 1, 1, true}, TSize{1, (1u << 25) + 1, true},
+        TSize{100000, 100000, true}, TSize{32769, 2, false}, TSize{1u << 25, 1, false},
+        TSize{1, 1u << 25, false}, TSize{8192, 4096, false}}) {
+    try {
+      TPngReader::Read(MakePngHeaderOnly(size.width, size.height), "a.png");
+      ADD_FAILURE() << size.width << " x " << size.height << ": no error";
+    } catch (const EPackError& e) {
+      const std::string expected = size.refused ? "a.png is " + std::to_string(size.width) + " x " +
+                                                      std::to_string(size.height) +
+                                                      " pixels: larger than the program loads"
+                                                : "a.png is a damaged PNG";
+      EXPECT_EQ(std::string(e.what()).rfind(expected, 0), 0u) << e.what();
+    }
   }
 }
 

@@ -3,18 +3,29 @@
 // gets one line on standard error, exit status 1 and no output file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "archive_writer.h"
+#include "dib_writer.h"
+#include "pack_folder.h"
 #include "png_files.h"
 #include "png_reader.h"
+#include "png_write.h"
 #include "program_run.h"
 #include "raster_image.h"
+
+using namespace tobrix;
 
 namespace fs = std::filesystem;
 
@@ -46,30 +57,76 @@ std::string CaseName(const std::string& prefix, const fs::path& file) {
   return name;
 }
 
+// The seeds of the archive and bitmap fuzz corpora. Every one is a picture the reader
+// takes, so each must make the round trip: a change of the reader that refuses one
+// fails here instead of skipping it. A seed added to a corpus is taken too; one
+// listed here (by name without extension) that is gone from its corpus is a failure.
+const char* const kArchiveSeeds =
+    "core_1bpp core_4bpp core_8bpp core_16bpp core_24bpp core_32bpp "
+    "info_1bpp info_4bpp info_8bpp info_16bpp info_24bpp info_32bpp "
+    "info_1bpp_top_down info_4bpp_top_down info_8bpp_top_down info_16bpp_top_down "
+    "info_24bpp_top_down info_32bpp_top_down info_1bpp_33_wide info_8bpp_16_colors "
+    "info_24bpp_16_colors masks_16bpp masks_32bpp rle4 rle8 demo_small values";
+const char* const kBitmapSeeds =
+    "core_1bpp core_4bpp core_8bpp core_16bpp core_24bpp core_32bpp "
+    "info_1bpp info_4bpp info_8bpp info_16bpp info_24bpp info_32bpp "
+    "info_1bpp_top_down info_4bpp_top_down info_8bpp_top_down info_16bpp_top_down "
+    "info_24bpp_top_down info_32bpp_top_down info_1bpp_33_wide info_8bpp_16_colors "
+    "info_24bpp_16_colors masks_16bpp masks_32bpp rle4 rle4_absolute rle8 rle8_delta "
+    "rle8_overrun demo_background_sky demo_iso_ground demo_iso_ground2 demo_stones01 "
+    "demo_tree01";
+
+// The files of a corpus folder: those listed (missing ones included, so that they
+// fail) and any others found there.
+std::vector<fs::path> SeedFiles(const fs::path& folder, const char* extension,
+                                const std::string& listed) {
+  std::set<fs::path> files;
+  std::istringstream names(listed);
+  for (std::string name; names >> name;)
+    files.insert(folder / (name + extension));
+  for (const auto& entry : fs::directory_iterator(folder))
+    files.insert(entry.path());
+  return {files.begin(), files.end()};
+}
+
+// The picture of a DIB as the one transparent picture of an archive.
+std::vector<uint8_t> ArchiveOfOne(const std::string& name, std::vector<uint8_t> dib) {
+  TArchiveItem item;
+  item.Name = name;
+  item.PatternWidth = 3;
+  item.TransparentColor = 0xFF00FF;
+  item.Picture = TPictureData{"TDIB", std::move(dib), false};
+  TArchiveWriter writer;
+  writer.Add(item);
+  return writer.Write();
+}
+
 std::vector<TRoundTripCase> RoundTripCases() {
   std::vector<TRoundTripCase> cases;
-  std::vector<fs::path> archives, bitmaps;
-  for (const auto& entry : fs::directory_iterator(kSource / "fuzz/corpus/fuzz_archive"))
-    archives.push_back(entry.path());
-  for (const auto& entry : fs::directory_iterator(kSource / "fuzz/corpus/fuzz_dib"))
-    bitmaps.push_back(entry.path());
-  std::sort(archives.begin(), archives.end());
-  std::sort(bitmaps.begin(), bitmaps.end());
-  for (const fs::path& file : archives)
+  for (const fs::path& file :
+       SeedFiles(kSource / "fuzz/corpus/fuzz_archive", ".tfx", kArchiveSeeds))
     cases.push_back({CaseName("seed_", file), file, {}});
   // Each bitmap seed (every depth, header, row order, RLE records the writer never
-  // writes) as the one picture of an archive, transparent with fuchsia.
-  for (const fs::path& file : bitmaps) {
-    const std::string text = ReadText(file);
-    TArchiveItem item;
-    item.Name = file.stem().string();
-    item.PatternWidth = 3;
-    item.TransparentColor = 0xFF00FF;
-    item.Picture = TPictureData{"TDIB", std::vector<uint8_t>(text.begin(), text.end()), false};
-    TArchiveWriter writer;
-    writer.Add(item);
-    cases.push_back({CaseName("bitmap_", file), {}, writer.Write()});
+  // writes) as the one picture of an archive, transparent with fuchsia. A missing
+  // seed is an archive without a picture, which the reader refuses.
+  for (const fs::path& file : SeedFiles(kSource / "fuzz/corpus/fuzz_dib", ".dib", kBitmapSeeds)) {
+    const std::string text = fs::exists(file) ? ReadText(file) : std::string();
+    cases.push_back({CaseName("bitmap_", file),
+                     {},
+                     text.empty() ? std::vector<uint8_t>{}
+                                  : ArchiveOfOne(file.stem().string(),
+                                                 std::vector<uint8_t>(text.begin(), text.end()))});
   }
+  // A strip longer than video memory takes a side: the reader makes its surface in
+  // system memory, so tfxpack must take it too.
+  TRasterImage strip = TRasterImage::Rgb(32769, 2);
+  for (int32_t x = 0; x < strip.Width(); ++x) {
+    strip.SetColor(x, 0, TRgb{static_cast<uint8_t>(x), 40, 200});
+    strip.SetColor(x, 1, TRgb{255, 0, 255});
+  }
+  cases.push_back({"strip_32769_by_2",
+                   {},
+                   ArchiveOfOne("strip", TDibWriter::Write(strip, {.BitsPerPixel = 24}))});
   cases.push_back({"tfxdump_fixture", kSource / "tests/fixtures/tfxdump/pictures.tfx", {}});
 #ifdef TOBRIX_GFX_ARCHIVE
   cases.push_back({"demo_gfx", TOBRIX_GFX_ARCHIVE, {}});
@@ -87,8 +144,7 @@ TEST_P(RoundTrip, ExportPackDumpGivesTheSameReport) {
     WriteBytes(archive, GetParam().bytes);
   }
   const TRun original = Tfxdump({archive.string()}, scratch.dir);
-  if (original.status != 0)
-    GTEST_SKIP() << "tfxdump does not read it: " << original.err;
+  ASSERT_EQ(original.status, 0) << "tfxdump does not read it: " << original.err;
 
   const fs::path exported = scratch.dir / "export";
   const TRun dump = Tfxdump({"--export", exported.string(), archive.string()}, scratch.dir);
@@ -142,7 +198,8 @@ TRasterImage ManyColours() {
 struct TBadCase {
   std::string name;
   std::function<void(const fs::path&)> setup;
-  std::string message; // a part of the line on standard error
+  std::string message;   // a part of the line on standard error
+  std::string item = {}; // when not empty, the label of the item it names
 };
 
 std::vector<TBadCase> BadCases() {
@@ -218,9 +275,10 @@ std::vector<TBadCase> BadCases() {
       {"PictureTooLarge",
        [manifest, item](const fs::path& dir) {
          manifest(item(""), false)(dir);
-         WriteBytes(dir / "hero.png", MakePngHeaderOnly(20000, 20000));
+         WriteBytes(dir / "hero.png", MakePngHeaderOnly(8193, 4096));
        },
-       "hero.png is 20000 x 20000 pixels: larger than the program loads"},
+       "hero.png is 8193 x 4096 pixels: larger than the program loads (at most 33554432 "
+       "pixels in all)"},
       {"PartlyTransparentPixel",
        [manifest, item](const fs::path& dir) {
          manifest(item(""), false)(dir);
@@ -269,6 +327,108 @@ std::vector<TBadCase> BadCases() {
   };
 }
 
+// A folder from a stranger: its manifest may name files outside it or files that are
+// not files at all. Each is refused, naming the item, before anything is read.
+std::vector<TBadCase> StrangeFolderCases() {
+  // The folder is DIR = SCRATCH/in; SCRATCH/outside.png is a good picture outside it.
+  const auto outside = [](const fs::path& dir) {
+    const fs::path file = dir.parent_path() / "outside.png";
+    WriteBytes(file, MakeRgbPng(TwoColours()));
+    return file;
+  };
+  const auto naming = [](const std::string& file) {
+    const std::string quoted = "\"" + file + "\"";
+    return [quoted](const fs::path& dir) {
+      WriteManifest(dir, R"({"name": "hero", "file": )" + quoted + "}");
+    };
+  };
+  const auto sparse = [](const fs::path& path, int64_t size) {
+    WriteBytes(path, {});
+    fs::resize_file(path, static_cast<uintmax_t>(size));
+  };
+  return {
+      {"DotDotLeadsOut",
+       [=](const fs::path& dir) {
+         outside(dir);
+         naming("../outside.png")(dir);
+       },
+       "item 0 \"hero\": \"file\" \"../outside.png\" leads out of the folder (\"..\")",
+       "item 0 \"hero\""},
+      {"DotDotInTheMiddle",
+       [=](const fs::path& dir) {
+         outside(dir);
+         fs::create_directory(dir / "sub");
+         naming("sub/../../outside.png")(dir);
+       },
+       "\"sub/../../outside.png\" leads out of the folder", "item 0 \"hero\""},
+      {"AbsolutePath", [=](const fs::path& dir) { naming(outside(dir).string())(dir); },
+       "item 0 \"hero\": \"file\" \"/", "item 0 \"hero\""},
+      {"DevZeroByName", naming("/dev/zero"), "\"/dev/zero\" is an absolute path",
+       "item 0 \"hero\""},
+      {"ZeroByteInTheName",
+       [=](const fs::path& dir) {
+         WriteGoodPicture(dir);
+         naming("hero.png\\u0000.txt")(dir);
+       },
+       "item 0 \"hero\": \"file\" \"hero.png\" holds a zero byte", "item 0 \"hero\""},
+      {"LinkLeadsOut",
+       [=](const fs::path& dir) {
+         fs::create_symlink(outside(dir), dir / "hero.png");
+         naming("hero.png")(dir);
+       },
+       "hero.png leads out of the folder through a symbolic link (to ", "item 0 \"hero\""},
+      {"FolderLinkLeadsOut",
+       [=](const fs::path& dir) {
+         outside(dir);
+         fs::create_directory_symlink(dir.parent_path(), dir / "up");
+         naming("up/outside.png")(dir);
+       },
+       "up/outside.png leads out of the folder through a symbolic link", "item 0 \"hero\""},
+      {"LinkToDevZero",
+       [=](const fs::path& dir) {
+         fs::create_symlink("/dev/zero", dir / "hero.png");
+         naming("hero.png")(dir);
+       },
+       "hero.png leads out of the folder through a symbolic link (to /dev/zero)",
+       "item 0 \"hero\""},
+      {"NamedPipe",
+       [=](const fs::path& dir) {
+         ASSERT_EQ(::mkfifo((dir / "hero.png").c_str(), 0600), 0);
+         naming("hero.png")(dir);
+       },
+       "hero.png is a named pipe, not a regular file", "item 0 \"hero\""},
+      {"AFolder",
+       [=](const fs::path& dir) {
+         fs::create_directory(dir / "hero.png");
+         naming("hero.png")(dir);
+       },
+       "hero.png is a folder, not a file", "item 0 \"hero\""},
+      {"PictureFileTooLarge",
+       [=](const fs::path& dir) {
+         sparse(dir / "hero.png", TPackFolder::kMaxPictureFileBytes + 1);
+         naming("hero.png")(dir);
+       },
+       "hero.png has " + std::to_string(TPackFolder::kMaxPictureFileBytes + 1) +
+           " bytes, more than a file of its kind can hold",
+       "item 0 \"hero\""},
+      {"ManifestTooLarge",
+       [=](const fs::path& dir) {
+         sparse(dir / "archive.json", TPackFolder::kMaxManifestBytes + 1);
+       },
+       "archive.json has " + std::to_string(TPackFolder::kMaxManifestBytes + 1) +
+           " bytes, more than a file of its kind can hold"},
+      {"ManifestIsANamedPipe",
+       [](const fs::path& dir) { ASSERT_EQ(::mkfifo((dir / "archive.json").c_str(), 0600), 0); },
+       "archive.json is a named pipe, not a regular file"},
+      {"ManifestLinkLeadsOut",
+       [](const fs::path& dir) {
+         WriteManifest(dir.parent_path(), "");
+         fs::create_symlink(dir.parent_path() / "archive.json", dir / "archive.json");
+       },
+       "archive.json leads out of the folder through a symbolic link"},
+  };
+}
+
 class BadInput : public ::testing::TestWithParam<TBadCase> {};
 
 TEST_P(BadInput, OneLineOnStandardErrorExitOneAndNoOutput) {
@@ -284,10 +444,15 @@ TEST_P(BadInput, OneLineOnStandardErrorExitOneAndNoOutput) {
   EXPECT_EQ(run.err.rfind("tfxpack: ", 0), 0u) << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
   EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+  if (!GetParam().item.empty()) {
+    EXPECT_NE(run.err.find(GetParam().item + ": "), std::string::npos) << run.err;
+  }
   EXPECT_TRUE(fs::is_empty(outDir)) << "something was left in the output folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInput, ::testing::ValuesIn(BadCases()),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(StrangeFolders, BadInput, ::testing::ValuesIn(StrangeFolderCases()),
                          [](const auto& info) { return info.param.name; });
 
 TEST(Tfxpack, AFailureLeavesAnExistingOutputAsItWas) {
@@ -322,6 +487,111 @@ TEST(Tfxpack, WrongUsageExitsTwo) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: tfxpack"), std::string::npos);
 }
+
+TEST(Tfxpack, NamesInsideTheFolderAreRead) {
+  // A picture in a subfolder, and a link to it that stays inside the folder.
+  TScratch scratch("tfxpack_test");
+  fs::create_directory(scratch.dir / "art");
+  WriteBytes(scratch.dir / "art/hero.png", MakeRgbPng(TwoColours()));
+  fs::create_symlink("art/hero.png", scratch.dir / "link.png");
+  WriteManifest(scratch.dir, R"({"name": "a", "file": "art/hero.png"},
+                               {"name": "b", "file": "./art//hero.png"},
+                               {"name": "c", "file": "link.png"})");
+  const TRun run = Tfxpack({scratch.dir.string(), (scratch.dir / "my.tfx").string()}, scratch.dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// A picture of 8 Mpixels in a PNG of a few kilobytes: packing it takes about a
+// hundred megabytes. Wherever memory runs out, the failure says what could not be
+// done, in words.
+TEST(Tfxpack, ShortOfMemoryTheFailureIsASentence) {
+  if (!AddressSpaceCanBeLimited())
+    GTEST_SKIP() << "a sanitizer build cannot run under a limit of address space";
+  TScratch scratch("tfxpack_test");
+  const fs::path in = scratch.dir / "in";
+  fs::create_directory(in);
+  TRasterImage large = TRasterImage::Rgb(4096, 2048);
+  for (int32_t x = 0; x < large.Width(); ++x)
+    large.SetColor(x, 0, TRgb{1, 2, 3});
+  WriteBytes(in / "large.png", MakeRgbPng(large));
+  WriteManifest(in, R"({"name": "large", "file": "large.png", "transparent": false})");
+  const std::vector<TRun> failures =
+      RunsShortOfMemory(TOBRIX_TFXPACK, {in.string(), (scratch.dir / "my.tfx").string()},
+                        scratch.dir, int64_t{16} << 20, int64_t{1} << 30);
+  ASSERT_FALSE(failures.empty());
+  for (const TRun& run : failures) {
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err.rfind("tfxpack: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
+    EXPECT_EQ(run.err.find("std::"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("bad_alloc"), std::string::npos) << run.err;
+  }
+}
+
+#ifdef TOBRIX_GFX_ARCHIVE
+// What a paint program's hue shift does to a whole picture: here a turn of 120
+// degrees, red, green and blue trading places, on every pixel, hidden ones included.
+TRgb HueShifted(TRgb c) {
+  return TRgb{c.G, c.B, c.R};
+}
+
+TPngPicture ReadPngFile(const fs::path& file) {
+  const std::string bytes = ReadText(file);
+  return TPngReader::Read(std::vector<uint8_t>(bytes.begin(), bytes.end()), file.string());
+}
+
+// Export, repaint the hero's walk to the right with a hue shift, pack: its background
+// is still the key colour, so it is still not drawn, and the rest took the new hue.
+TEST(Tfxpack, ARepaintedHeroKeepsItsBackgroundTransparent) {
+  TScratch scratch("tfxpack_test");
+  const fs::path art = scratch.dir / "art";
+  const TRun exported = Tfxdump({"--export", art.string(), TOBRIX_GFX_ARCHIVE}, scratch.dir);
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const std::string manifest = ReadText(art / "archive.json");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(
+      manifest, match,
+      std::regex(
+          R"re("name": "tobrix_seeright_go",\s*"graphic": "TDIB",\s*"file": "(\d{3}\.png)")re")));
+  const std::string file = match[1].str();
+  const TPngPicture before = ReadPngFile(art / file);
+  const int32_t w = before.Image.Width(), h = before.Image.Height();
+
+  std::vector<uint8_t> repainted;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const TRgb c = HueShifted(before.Image.ColorAt(x, y));
+      repainted.insert(repainted.end(), {c.R, c.G, c.B});
+      if (!before.Alpha.empty())
+        repainted.push_back(before.Alpha[static_cast<size_t>(y) * w + x]);
+    }
+  const std::string path = (art / file).string();
+  ASSERT_TRUE(before.Alpha.empty() ? WriteRgbPng(path, w, h, repainted.data())
+                                   : WriteRgbaPng(path, w, h, repainted.data()));
+
+  const fs::path packed = scratch.dir / "my.tfx";
+  const TRun pack = Tfxpack({art.string(), packed.string()}, scratch.dir);
+  ASSERT_EQ(pack.status, 0) << pack.err;
+  const fs::path again = scratch.dir / "again";
+  ASSERT_EQ(Tfxdump({"--export", again.string(), packed.string()}, scratch.dir).status, 0);
+  const TPngPicture after = ReadPngFile(again / file);
+  ASSERT_EQ(after.Image.Width(), w);
+  ASSERT_EQ(after.Image.Height(), h);
+
+  const TRgb key{255, 0, 255};
+  int hidden = 0;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const TRgb was = before.Image.ColorAt(x, y);
+      const TRgb is = after.Image.ColorAt(x, y);
+      const TRgb expected = was == key ? key : HueShifted(was);
+      ASSERT_EQ(is, expected) << "pixel (" << x << ", " << y << ")"
+                              << (was == key ? ", of the background," : "");
+      hidden += was == key;
+    }
+  EXPECT_GT(hidden, w * h / 4) << "the hero has hardly any background";
+}
+#endif
 
 // --- The colour key -------------------------------------------------------------
 
