@@ -88,17 +88,22 @@ main_window_mapped() {
 race() {
   local name=$1 signal=$2 delay=$3
   cd "$broken"
-  ./tobrix 2>"$broken/stderr.txt" &
-  local pid=$!
-  local tries=0
-  until main_window_mapped || ! kill -0 $pid 2>/dev/null || [ $tries -ge 2000 ]; do
-    tries=$((tries + 1))
-  done
-  if ! kill -0 $pid 2>/dev/null; then
-    echo "$name: ended before the signal"; cat "$broken/stderr.txt"; failures=$((failures + 1))
+  local pid attempt
+  # On this busy shared machine a connection to the X server is now and then refused
+  # outright ("No display"); such a start shows nothing about signals and is made again.
+  for attempt in 1 2 3; do
+    ./tobrix 2>"$broken/stderr.txt" &
+    pid=$!
+    local tries=0
+    until main_window_mapped || ! kill -0 $pid 2>/dev/null || [ $tries -ge 2000 ]; do
+      tries=$((tries + 1))
+    done
+    kill -0 $pid 2>/dev/null && break
     wait $pid
+    grep -q "No display" "$broken/stderr.txt" && [ $attempt -lt 3 ] && continue
+    echo "$name: ended before the signal"; cat "$broken/stderr.txt"; failures=$((failures + 1))
     return
-  fi
+  done
   sleep "$delay"
   kill -s "$signal" $pid
   local waited=0
