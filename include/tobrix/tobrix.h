@@ -11,6 +11,7 @@
 #include <tobrix/platform/collection.h>
 #include <tobrix/platform/collection_item.h>
 #include <tobrix/platform/component.h>
+#include <tobrix/platform/data_file.h>
 #include <tobrix/platform/direct_draw.h>
 #include <tobrix/platform/direct_draw_surface.h>
 #include <tobrix/platform/direct_draw_surface_canvas.h>
