@@ -20,6 +20,9 @@ if [ "$mode" = make ]; then
   (cd "$build_dir" && cpack -G DEB -B "$out") >"$out/cpack.log" 2>&1 ||
     { cat "$out/cpack.log"; exit 1; }
   ls "$out"/*.deb
+  # Where the build puts libraries under its prefix: the multiarch folder for /usr
+  # (the package preset), "lib" for a build configured for another prefix.
+  sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build_dir/CMakeCache.txt" >"$out/libdir"
   exit 0
 fi
 
@@ -60,7 +63,7 @@ for package in "${packages[@]}"; do
 done
 [ $failed -eq 0 ] || exit 1
 version=$(dpkg-deb -f "$(deb tobrix)" Version)
-multiarch=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+multiarch=usr/$(cat "$out/libdir" 2>/dev/null || echo "lib/$(gcc -print-multiarch)")
 same="\(= ${version//./\\.}\)"
 
 has tobrix usr/games/tobrix usr/games/tfxdump usr/games/tobrix-replay usr/share/tobrix/gfx.tfx
