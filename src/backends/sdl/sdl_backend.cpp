@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -917,6 +918,27 @@ namespace tobrix {
 
 namespace {
 
+// ALSA's library writes its own complaints to standard error while SDL probes for a
+// sound card, a dozen lines where there is none (a server, a container). A machine
+// without sound is not an error here, so its messages are dropped: the handler is set
+// through ALSA's own hook, found at run time since SDL loads the library itself. The
+// handle stays open so that the library, and the handler with it, stays in place.
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsa == nullptr)
+      return true;
+    using TErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using TSetHandler = int (*)(TErrorHandler);
+    if (auto set = reinterpret_cast<TSetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+      set(DropAlsaMessage);
+    return true;
+  }();
+  (void)done;
+}
+
 // SDL's audio thread asks for len bytes of stereo 16-bit frames.
 void PullAudio(void* userdata, Uint8* stream, int len) {
   auto* source = static_cast<TAudioSource*>(userdata);
@@ -929,6 +951,7 @@ void PullAudio(void* userdata, Uint8* stream, int len) {
 bool TSdlBackend::OpenAudio(TAudioSource& source) {
   CloseAudio();
   if (!impl_->audioReady) {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
       return false;
     impl_->audioReady = true;
