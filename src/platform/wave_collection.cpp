@@ -1,6 +1,7 @@
 #include <tobrix/platform/wave_collection.h>
 
 #include <memory>
+#include <utility>
 
 namespace tobrix {
 
@@ -52,7 +53,7 @@ TWaveCollectionItem* TWaveCollection::AddFromFile(const std::string& name,
   wave.LoadFromFile(fileName);
   auto* item = new TWaveCollectionItem(this);
   item->SetName(name);
-  item->Wave() = std::move(wave);
+  item->SetWave(std::move(wave));
   return item;
 }
 

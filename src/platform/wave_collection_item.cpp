@@ -23,13 +23,26 @@ void TWaveCollectionItem::SetVolume(int value) {
   volume_ = std::clamp(value, 0, 100);
 }
 
+// Each load reads into a wave of its own first, so that a refused file leaves this
+// one playing undisturbed.
 void TWaveCollectionItem::LoadFromFile(const std::string& fileName) {
-  // Read into a wave of its own first, so that a refused file leaves this one
-  // playing undisturbed.
   TWave loaded;
   loaded.LoadFromFile(fileName);
   Stop();
   wave_ = std::move(loaded);
+}
+
+void TWaveCollectionItem::LoadFromMemory(const void* data, size_t size,
+                                         const std::string& sourceName) {
+  TWave loaded;
+  loaded.LoadFromMemory(data, size, sourceName);
+  Stop();
+  wave_ = std::move(loaded);
+}
+
+void TWaveCollectionItem::SetWave(TWave value) {
+  Stop();
+  wave_ = std::move(value);
 }
 
 TDXSound* TWaveCollectionItem::Sound() const {

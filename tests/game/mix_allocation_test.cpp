@@ -46,7 +46,7 @@ TEST(MixAllocations, NoneWhilePlayingAndMixing) {
   for (int i = 0; i < 8; ++i) {
     const auto file = RampWave(300 + 500 * i);
     auto* item = static_cast<TWaveCollectionItem*>(list.Items().Add());
-    item->Wave().LoadFromMemory(file.data(), file.size(), "ramp.wav");
+    item->LoadFromMemory(file.data(), file.size(), "ramp.wav");
     item->SetVolume(20 + 10 * i);
     item->SetLooped(i == 7);
   }

@@ -31,7 +31,7 @@ protected:
     const auto file = WaveFile({.channels = channels}, Samples16(samples));
     auto* item = static_cast<TWaveCollectionItem*>(list.Items().Add());
     item->SetName(name);
-    item->Wave().LoadFromMemory(file.data(), file.size(), name);
+    item->LoadFromMemory(file.data(), file.size(), name);
     item->SetVolume(volume);
     return item;
   }
@@ -136,6 +136,23 @@ TEST_F(SoundTest, AWaveDestroyedWhilePlayingStopsFirst) {
   list.Items().Delete(0);
   EXPECT_EQ(sound.PlayingCount(), 0);
   EXPECT_EQ(Mix(1), (std::vector<int16_t>{0, 0}));
+}
+
+TEST_F(SoundTest, ANewSoundForAPlayingWaveStopsTheOldOneFirst) {
+  sound.Initialize();
+  list.DXSound = &sound;
+  TWaveCollectionItem* item = AddWave("swap", 1, {4, 4, 4, 4});
+  item->Play();
+  Mix(1);
+  const auto refused = WaveFile({.bits = 24}, std::vector<uint8_t>(6));
+  EXPECT_THROW(item->LoadFromMemory(refused.data(), refused.size(), "bad.wav"), EWaveError);
+  EXPECT_EQ(sound.PlayingCount(), 1) << "a refused file leaves the sound playing";
+  const auto other = WaveFile({}, Samples16({8}));
+  item->LoadFromMemory(other.data(), other.size(), "other.wav");
+  EXPECT_EQ(sound.PlayingCount(), 0);
+  EXPECT_EQ(Mix(1), (std::vector<int16_t>{0, 0}));
+  item->Play();
+  EXPECT_EQ(Mix(1), (std::vector<int16_t>{8, 8}));
 }
 
 TEST_F(SoundTest, WithoutAnAudioDeviceTheSoundStartsSilentWithoutAnError) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include <tobrix/export.h>
@@ -38,14 +39,18 @@ public:
   /// Sets whether Play loops; sounds already playing keep theirs.
   void SetLooped(bool value) { looped_ = value; }
 
-  /// The sound; the reference lives as long as the item. Changing it while it plays
-  /// is not allowed: Stop first.
-  TWave& Wave() { return wave_; }
-  /// The sound, read-only.
+  /// The sound; the reference lives as long as the item. It changes only through the
+  /// item (LoadFromFile, LoadFromMemory, SetWave), which first stops the voices
+  /// playing it, so that none goes on reading samples that are gone.
   const TWave& Wave() const { return wave_; }
-  /// Stops the sound, then loads the wave file as TWave::LoadFromFile does (raising
-  /// its errors, the wave then unchanged).
+  /// Stops the sound, then holds value (copied, or moved when passed so).
+  void SetWave(TWave value);
+  /// Loads the wave file as TWave::LoadFromFile does. A refused file raises its error
+  /// and leaves the sound as it was, still playing; otherwise the old sound is
+  /// stopped and replaced.
   void LoadFromFile(const std::string& fileName);
+  /// The same for a wave file held in [data, data + size), as TWave::LoadFromMemory.
+  void LoadFromMemory(const void* data, size_t size, const std::string& sourceName);
 
   /// Starts the sound on the device of the item's wave list with Volume and Looped.
   /// False when it does not start: no list or no device, a device without output,
