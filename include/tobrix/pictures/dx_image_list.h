@@ -15,6 +15,7 @@ namespace tobrix {
 /// that is destroyed (dnDestroying).
 class TOBRIX_API TCustomDXImageList : public TComponent {
 public:
+  /// An image list owned by owner, with an empty picture collection and no display.
   explicit TCustomDXImageList(TComponent* owner);
   /// Unregisters from the display (a started one then frees the pictures' surfaces)
   /// and destroys the pictures.
@@ -29,6 +30,7 @@ public:
 
   /// The pictures; the reference lives as long as the image list.
   TPictureCollection& Items() { return *items_; }
+  /// The pictures, read-only; the reference lives as long as the image list.
   const TPictureCollection& Items() const { return *items_; }
   /// Replaces the pictures by copies of value's (settings and picture of each item).
   void SetItems(const TPictureCollection& value) { items_->Assign(value); }
@@ -48,6 +50,7 @@ private:
 /// The image list as placed on a form.
 class TOBRIX_API TDXImageList : public TCustomDXImageList {
 public:
+  /// As TCustomDXImageList's.
   using TCustomDXImageList::TCustomDXImageList;
   const char* ClassName() const override { return "TDXImageList"; }
 };

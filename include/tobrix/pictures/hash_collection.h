@@ -29,6 +29,7 @@ TOBRIX_API bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 /// lookup finds the one whose name was set last.
 class TOBRIX_API THashCollection : public TCollection {
 public:
+  /// An empty collection; owner is reported by GetOwner, not owned.
   explicit THashCollection(TObject* owner = nullptr) : TCollection(owner) {}
   ~THashCollection() override;
   const char* ClassName() const override { return "THashCollection"; }

@@ -20,6 +20,7 @@ public:
   ~THashCollectionItem() override;
   const char* ClassName() const override { return "THashCollectionItem"; }
 
+  /// The item's name, single-byte text; empty at first.
   const std::string& Name() const { return name_; }
   /// When value differs from the name, letter case included: stores it and relinks
   /// the item at the head of the chain of its new hash. An equal value changes

@@ -15,6 +15,8 @@ namespace tobrix {
 class TCustomDXDraw;
 class TStream;
 
+/// The error raised by a picture collection: a name not found, a display that is not
+/// started.
 TOBRIX_ERROR_CLASS(EPictureCollectionError, Exception);
 
 /// The named pictures of an image list, in order, found by name without regard to
@@ -22,6 +24,7 @@ TOBRIX_ERROR_CLASS(EPictureCollectionError, Exception);
 /// display it is bound to is started, its pictures can have surfaces.
 class TOBRIX_API TPictureCollection : public THashCollection {
 public:
+  /// The colour table stored with an archive: 1024 bytes.
   using TColorTable = std::array<uint8_t, 1024>;
 
   /// owner (the image list) is reported by GetOwner; not owned.
@@ -56,6 +59,7 @@ public:
   /// 1024 bytes stored with the archive and replaced by each load; zero at first.
   /// Nothing here interprets them.
   const TColorTable& ColorTable() const { return colorTable_; }
+  /// Replaces the colour table; nothing else changes.
   void SetColorTable(const TColorTable& table) { colorTable_ = table; }
 
   /// Replaces the pictures by the archive in the file. EFOpenError "Cannot open file

@@ -16,6 +16,7 @@ class TPictureCollection;
 
 /// One pattern of a picture: a rectangle on one of the picture's surfaces.
 struct TOBRIX_API TPictureCollectionItemPattern {
+  /// The pattern's rectangle on Source, in pixels.
   TRect Area;
   /// One of the item's surfaces, not owned; none when the surface could not be made.
   TDirectDrawSurface* Source = nullptr;
@@ -42,36 +43,54 @@ public:
   ~TPictureCollectionItem() override;
   const char* ClassName() const override { return "TPictureCollectionItem"; }
 
-  /// Published settings. Changing them only stores them: geometry and memory take
-  /// effect at the next RebuildSurfaces, Transparent at the next DrawPattern.
+  // Published settings. Changing them only stores them: geometry and memory take
+  // effect at the next RebuildSurfaces, Transparent at the next DrawPattern.
+  /// The width of a pattern in pixels; 0 or less: the whole picture's width.
   int32_t PatternWidth() const { return patternWidth_; }
+  /// Stores PatternWidth; takes effect at the next RebuildSurfaces.
   void SetPatternWidth(int32_t value) { patternWidth_ = value; }
+  /// The height of a pattern in pixels; 0 or less: the whole picture's height.
   int32_t PatternHeight() const { return patternHeight_; }
+  /// Stores PatternHeight; takes effect at the next RebuildSurfaces.
   void SetPatternHeight(int32_t value) { patternHeight_ = value; }
+  /// Pixels left free between two patterns side by side.
   int32_t SkipWidth() const { return skipWidth_; }
+  /// Stores SkipWidth; takes effect at the next RebuildSurfaces.
   void SetSkipWidth(int32_t value) { skipWidth_ = value; }
+  /// Pixels left free between two rows of patterns.
   int32_t SkipHeight() const { return skipHeight_; }
+  /// Stores SkipHeight; takes effect at the next RebuildSurfaces.
   void SetSkipHeight(int32_t value) { skipHeight_ = value; }
+  /// One surface for the whole picture, in system memory, instead of blocks.
   bool SystemMemory() const { return systemMemory_; }
+  /// Stores SystemMemory; takes effect at the next RebuildSurfaces.
   void SetSystemMemory(bool value) { systemMemory_ = value; }
+  /// DrawPattern leaves out the pixels of TransparentColor.
   bool Transparent() const { return transparent_; }
+  /// Stores Transparent; takes effect at the next DrawPattern.
   void SetTransparent(bool value) { transparent_ = value; }
+  /// The colour that is not drawn when Transparent (the surfaces' colour key).
   TColor TransparentColor() const { return transparentColor_; }
   /// When value differs from the colour: stores it and sets every surface's colour key
   /// anew; a surface that fails is skipped. An equal value touches nothing.
   void SetTransparentColor(TColor value);
   /// The picture; the reference lives as long as the item.
   TPicture& Picture() { return picture_; }
+  /// The picture, read-only; the reference lives as long as the item.
   const TPicture& Picture() const { return picture_; }
   /// Holds a copy of value's graphic. No rebuild.
   void SetPicture(const TPicture& value) { picture_.Assign(value); }
 
   /// PatternWidth when above 0, else the picture's width; likewise the height.
   int32_t CellWidth() const { return patternWidth_ > 0 ? patternWidth_ : picture_.Width(); }
+  /// PatternHeight when above 0, else the picture's height.
   int32_t CellHeight() const { return patternHeight_ > 0 ? patternHeight_ : picture_.Height(); }
 
+  /// Whether the item is active: its collection is bound to a started display.
   bool Active() const { return active_; }
+  /// How many patterns the last RebuildSurfaces laid out; 0 without surfaces.
   int PatternCount() const { return static_cast<int>(patterns_.size()); }
+  /// How many surfaces the item holds.
   int SurfaceCount() const { return static_cast<int>(surfaces_.size()); }
   /// Surface index (0 <= index < SurfaceCount); lives until the next FreeSurfaces.
   TDirectDrawSurface* Surfaces(int index) const {

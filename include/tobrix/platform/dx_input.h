@@ -61,20 +61,24 @@ struct TOBRIX_API TKeyboardSettings {
   bool ReadAssigns(const uint8_t* bytes, size_t size);
 };
 
-/// How a joystick takes part in the input states: each axis, scaled from -1000 ..
-/// 1000 to -Range .. Range, counts as pushed beyond its dead zone; buttons 1 to 32
-/// set stButton1 to stButton32.
+/// How a joystick takes part in the input states: each axis, scaled from the range
+/// -1000 to 1000 onto -Range to Range, counts as pushed beyond its dead zone; buttons 1
+/// to 32 set stButton1 to stButton32.
 struct TOBRIX_API TJoystickSettings {
   bool Enabled = true;         ///< The joystick is read at all.
   bool BindInputStates = true; ///< Its axes and buttons set input states.
   bool ForceFeedback = false;  ///< Stored; no effects are played.
   int ID = 0;                  ///< Which joystick, counted from 0.
   bool AutoCenter = true;      ///< Stored; the device's own centring is always used.
+  ///@{
   /// Scaled positions from -DeadZone to DeadZone count as centred (X: left and right,
   /// Y: up and down; Z is stored).
   int DeadZoneX = 50, DeadZoneY = 50, DeadZoneZ = 50;
+  ///@}
+  ///@{
   /// The scaled value of an axis pushed all the way (Z is stored).
   int RangeX = 1000, RangeY = 1000, RangeZ = 1000;
+  ///@}
 };
 
 /// The mouse's settings: stored; the mouse sets no input states.

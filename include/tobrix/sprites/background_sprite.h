@@ -21,6 +21,8 @@ class TPictureCollectionItem;
 /// Background sprites are not collidable after construction.
 class TOBRIX_API TBackgroundSprite : public TSprite {
 public:
+  /// A background sprite attached to parent (see TSprite's constructor) with an empty
+  /// map and no Image; not Collidable.
   explicit TBackgroundSprite(TSprite* parent);
   const char* ClassName() const override { return "TBackgroundSprite"; }
 
@@ -30,7 +32,9 @@ public:
   /// The map repeats over the whole target surface.
   bool Tiled = false;
 
+  /// The map's width in cells.
   int32_t Columns() const { return columns_; }
+  /// The map's height in cells.
   int32_t Rows() const { return rows_; }
 
   /// Gives the map a new size, every cell showing pattern 0 and solid. Asking for the

@@ -22,12 +22,16 @@ public:
   TDrawOrderList(const TDrawOrderList&) = delete;
   TDrawOrderList& operator=(const TDrawOrderList&) = delete;
 
+  /// How many sprites the list holds.
   size_t Count() const { return size_; }
+  /// Whether the list holds none.
   bool Empty() const { return size_ == 0; }
+  /// The sprite at index, which must be below Count (not checked); not owned.
   TSprite* operator[](size_t index) const { return data_[head_ + index]; }
 
   /// The entries in order. Valid until the list is next changed.
   TSprite* const* begin() const { return data_.get() + head_; }
+  /// One past the last entry; valid as begin.
   TSprite* const* end() const { return data_.get() + head_ + size_; }
 
   /// Inserts sprite before the entry at index (index == Count() appends). Only this can

@@ -15,6 +15,7 @@ namespace tobrix {
 /// DrawAll and SweepKilled once per frame.
 class TOBRIX_API TCustomDXSpriteEngine : public TComponent {
 public:
+  /// A component owned by owner, with a new, empty engine and no display.
   explicit TCustomDXSpriteEngine(TComponent* owner);
   /// Withdraws from a display that is still linked, then destroys the engine and with it
   /// every sprite of the scene.
@@ -54,6 +55,7 @@ private:
 /// setting.
 class TOBRIX_API TDXSpriteEngine : public TCustomDXSpriteEngine {
 public:
+  /// As TCustomDXSpriteEngine's.
   using TCustomDXSpriteEngine::TCustomDXSpriteEngine;
   const char* ClassName() const override { return "TDXSpriteEngine"; }
 };

@@ -18,6 +18,8 @@ class TPictureCollectionItem;
 /// The scene writes the fields below directly, also in the middle of an animation.
 class TOBRIX_API TImageSprite : public TSprite {
 public:
+  /// An image sprite attached to parent (see TSprite's constructor) with no Image and
+  /// a stopped animation.
   explicit TImageSprite(TSprite* parent);
   const char* ClassName() const override { return "TImageSprite"; }
 

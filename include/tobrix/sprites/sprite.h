@@ -103,6 +103,7 @@ public:
   bool Visible = true;
   /// Position in pixels relative to the parent.
   double X = 0;
+  /// Position in pixels relative to the parent, downwards.
   double Y = 0;
 
   /// The drawing order key among siblings: smaller Z is drawn first.
@@ -112,11 +113,14 @@ public:
   /// it already has leaves the sprite where it is.
   void SetZ(int32_t value);
 
+  /// The sprite's width in pixels (its bounds, and the box a picture is centred in).
   int32_t Width = 0;
+  /// The sprite's height in pixels.
   int32_t Height = 0;
 
   /// The position summed over the parent chain, the engine's own position included.
   double AbsoluteX() const;
+  /// As AbsoluteX, downwards.
   double AbsoluteY() const;
 
   /// The move walk: Advance on this sprite, then on each child's subtree in attachment
