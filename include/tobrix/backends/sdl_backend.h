@@ -62,11 +62,7 @@ public:
   /// environment variable TOBRIX_PRESENT=renderer or =surface asks for one (for
   /// measuring). Asked for before the main window is created; PresentPath says which
   /// one the present window takes.
-  enum class TPresentPath {
-    Automatic,     ///< The renderer where a GPU draws, else the window surface.
-    Renderer,      ///< An SDL renderer with vsync.
-    WindowSurface, ///< The window's own surface; the frame loop paces itself.
-  };
+  enum class TPresentPath { Automatic, Renderer, WindowSurface };
   /// Asks for path for the next main window (see TPresentPath).
   void SetPresentPath(TPresentPath path);
   /// The path the present window takes (Renderer or WindowSurface).

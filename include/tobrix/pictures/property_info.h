@@ -56,7 +56,7 @@ struct TOBRIX_API TStoredPropertyInfo {
 
 /// What the component reader knows of a class (see TPropertyInfo).
 struct TOBRIX_API TClassInfo {
-  std::span<const TPropertyInfo> Properties = {};              ///< The published properties.
+  std::span<const TPropertyInfo> Properties = {};             ///< The published properties.
   std::span<const TStoredPropertyInfo> StoredProperties = {}; ///< The binary-block properties.
   /// For a collection: the description of its items, which its Add() creates.
   const TClassInfo* ItemInfo = nullptr;

@@ -69,7 +69,8 @@ class TOBRIX_API TBackend {
 public:
   virtual ~TBackend() = default;
 
-  /// The main window. CreateMainWindow raises an Exception with the reason when no
+  /// Makes the main window, not shown yet, captioned caption, with a client area of
+  /// clientWidth x clientHeight pixels. Raises an Exception with the reason when no
   /// window can be made.
   virtual void CreateMainWindow(const std::string& caption, int clientWidth, int clientHeight) = 0;
   /// Shows the main window made by CreateMainWindow.
@@ -81,30 +82,34 @@ public:
   /// Whether the main window has the input focus.
   virtual bool HasFocus() = 0;
 
-  /// Messages. WaitEvent blocks until one arrives; a back end that cannot block (or
-  /// has nothing that could ever arrive) hands back a quit message instead.
-  /// PollEvent takes the next queued message into event; false when none is queued.
+  /// Takes the next queued message into event; false when none is queued.
   virtual bool PollEvent(TBackendEvent& event) = 0;
-  /// Takes the next message into event, waiting for one (see PollEvent).
+  /// Takes the next message into event. WaitEvent blocks until one arrives; a back end
+  /// that cannot block (or has nothing that could ever arrive) hands back a quit message
+  /// instead.
   virtual void WaitEvent(TBackendEvent& event) = 0;
   /// Queues the quit message.
   virtual void PostQuit() = 0;
 
-  /// The screen: the modes it offers, switching to one (false when refused), going
-  /// back to the mode it had, and showing a finished frame.
+  // The screen: the modes it offers, switching to one (false when refused), going
+  // back to the mode it had, and showing a finished frame.
+  /// The modes the screen offers.
   virtual std::vector<TVideoMode> DisplayModes() = 0;
   /// Switches the screen to mode; false when the screen refuses it.
   virtual bool SetDisplayMode(const TVideoMode& mode) = 0;
   /// Puts back the mode the screen had before SetDisplayMode.
   virtual void RestoreDisplayMode() = 0;
-  /// A frame equal to the picture last presented need not be shown again; the back end
-  /// then waits out the refresh interval instead (where waitVBlank asks for the wait).
+  /// Puts the finished frame back on the screen, after the screen's refresh when
+  /// waitVBlank asks for the wait. A frame equal to the picture last presented need not
+  /// be shown again; the back end then waits out the refresh interval instead (where
+  /// waitVBlank asks for the wait).
   virtual void PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) = 0;
   /// The screen no longer holds the picture last presented (the display restored its
   /// surfaces or changed mode): the next PresentFrame shows its frame in any case.
   virtual void InvalidateScreen() = 0;
 
-  /// Input: the keys that are down now, indexed by virtual-key code, and joystick id.
+  // Input: the keys that are down now, indexed by virtual-key code, and joystick id.
+  /// Fills down with the keys held now, indexed by virtual-key code.
   virtual void ReadKeyboard(std::array<bool, 256>& down) = 0;
   /// The state of joystick id (counted from 0); false when there is no such joystick.
   virtual bool ReadJoystick(int id, TJoystickState& state) = 0;

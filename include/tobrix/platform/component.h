@@ -7,11 +7,9 @@
 
 namespace tobrix {
 
-/// What happened to a component that Notification reports.
-enum class TOperation {
-  opInsert, ///< It was made with the owner.
-  opRemove, ///< It is leaving the owner (being destroyed).
-};
+/// What happened to the component that Notification reports: opInsert, it was made
+/// with the owner; opRemove, it is leaving the owner (being destroyed).
+enum class TOperation { opInsert, opRemove };
 
 /// A component: an object with an owner and a name that owns the components created
 /// with it as owner. Destroying a component destroys the components it owns, the last

@@ -10,11 +10,9 @@ namespace tobrix {
 
 class TDirectDrawSurface;
 
-/// Whether text is drawn on a filled box or straight over what is there.
-enum TBrushStyle {
-  bsSolid, ///< The box behind the text is filled with the brush's colour.
-  bsClear, ///< Only the letters are drawn.
-};
+/// Whether text is drawn on a box filled with the brush's colour (bsSolid) or straight
+/// over what is there, only the letters (bsClear).
+enum TBrushStyle { bsSolid, bsClear };
 
 /// How the background of text is drawn.
 struct TOBRIX_API TBrush {

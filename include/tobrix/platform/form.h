@@ -11,16 +11,10 @@ namespace tobrix {
 
 class TCustomDXDraw;
 
-/// The frame of a form's window; stored with its settings (the back end decides how
-/// the window looks).
-enum TFormBorderStyle {
-  bsNone,       ///< No frame.
-  bsSingle,     ///< A fixed frame.
-  bsSizeable,   ///< A frame that can be dragged to resize the window.
-  bsDialog,     ///< A dialog's frame.
-  bsToolWindow, ///< A tool window's thin, fixed frame.
-  bsSizeToolWin ///< A tool window's thin frame that resizes.
-};
+/// The frame of a form's window: none, fixed, resizable, a dialog's, a tool window's
+/// fixed or resizable one. Stored with the settings; the back end decides how the
+/// window looks.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 
 /// A form's font; stored with its settings.
 struct TOBRIX_API TFormFont {

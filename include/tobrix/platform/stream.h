@@ -9,12 +9,9 @@
 
 namespace tobrix {
 
-/// What the offset of TStream::Seek counts from.
-enum class TSeekOrigin {
-  soBeginning, ///< The first byte of the stream.
-  soCurrent,   ///< The current position.
-  soEnd,       ///< The end of the stream (one past the last byte).
-};
+/// What the offset of TStream::Seek counts from: the first byte (soBeginning), the
+/// current position (soCurrent) or the end, one past the last byte (soEnd).
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 /// A byte stream with sequential reads and seeks. Read() may return fewer bytes than
 /// asked at the end of the stream; ReadBuffer() demands them all.

@@ -39,21 +39,18 @@ struct TOBRIX_API TPoint {
 /// top bit set, the lowest byte is a system colour index instead.
 using TColor = uint32_t;
 
-constexpr TColor clBlack = 0x000000;       ///< Black.
-constexpr TColor clGray = 0x808080;        ///< Middle grey.
-constexpr TColor clFuchsia = 0xFF00FF;     ///< Fuchsia, the usual transparent colour of pictures.
-constexpr TColor clWhite = 0xFFFFFF;       ///< White.
-constexpr TColor clBtnFace = 0x8000000F;   ///< The system colour of a button's face.
+constexpr TColor clBlack = 0x000000;        ///< Black.
+constexpr TColor clGray = 0x808080;         ///< Middle grey.
+constexpr TColor clFuchsia = 0xFF00FF;      ///< Fuchsia, the usual transparent colour of pictures.
+constexpr TColor clWhite = 0xFFFFFF;        ///< White.
+constexpr TColor clBtnFace = 0x8000000F;    ///< The system colour of a button's face.
 constexpr TColor clWindowText = 0x80000008; ///< The system colour of text in a window.
-constexpr TColor clNone = 0x1FFFFFFF;      ///< No colour at all.
-constexpr TColor clDefault = 0x20000000;   ///< Whatever colour the receiver uses by default.
+constexpr TColor clNone = 0x1FFFFFFF;       ///< No colour at all.
+constexpr TColor clDefault = 0x20000000;    ///< Whatever colour the receiver uses by default.
 
-/// Modifier keys held with a key press.
-enum TShiftStateFlag : uint8_t {
-  ssShift = 1, ///< A Shift key.
-  ssAlt = 2,   ///< An Alt key.
-  ssCtrl = 4,  ///< A Ctrl key.
-};
+/// Modifier keys held with a key press: ssShift for a Shift key, ssAlt for an Alt key,
+/// ssCtrl for a Ctrl key.
+enum TShiftStateFlag : uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 /// The modifier keys held, as a combination of TShiftStateFlag bits.
 using TShiftState = uint8_t;
 
