@@ -4,6 +4,9 @@
 
 #include <tobrix/export.h>
 
+/// \file
+/// The engine's error classes, and Format, which builds their messages.
+
 namespace tobrix {
 
 /// The error family of the whole program. Every error carries only a message built

@@ -44,9 +44,11 @@ public:
   int32_t Height() const { return graphic_ ? graphic_->Height() : 0; }
 
   /// Reads picture data (the holder's stored "Data" block) from the stream:
-  ///   1 byte   length L of the graphic class name
-  ///   L bytes  class name, matched exactly against the registry
-  ///   rest     the graphic's own data, read by the class found
+  ///
+  ///     1 byte   length L of the graphic class name
+  ///     L bytes  class name, matched exactly against the registry
+  ///     rest     the graphic's own data, read by the class found
+  ///
   /// A class that is not registered empties the picture without error. When the
   /// graphic fails to read, it is discarded, the picture keeps what it held and the
   /// error goes on. A missing length byte or name: EReadError "Stream read error".
