@@ -96,6 +96,9 @@ public:
   const std::string& WindowCaption() const { return caption_; }
 
   // --- TBackend ---
+  // As the interface says, with what the caller set above: PresentFrame keeps a
+  // 16-bit frame in Screen, ShowErrorBox records the box in ErrorBoxes and calls
+  // OnErrorBox.
   void CreateMainWindow(const std::string& caption, int clientWidth, int clientHeight) override;
   void ShowMainWindow() override { windowShown_ = true; }
   void DestroyMainWindow() override { windowExists_ = windowShown_ = false; }

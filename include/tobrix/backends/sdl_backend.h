@@ -30,7 +30,11 @@ namespace tobrix {
 /// asked for them through SDL_VIDEODRIVER.
 class TOBRIX_API TSdlBackend : public TBackend {
 public:
+  /// Takes SDL's events and game controllers and opens the first joystick; the video
+  /// part is taken when the main window is made.
   TSdlBackend();
+  /// Destroys the window, closes the joystick and gives back exactly the parts of SDL
+  /// this object took.
   ~TSdlBackend() override;
   TSdlBackend(const TSdlBackend&) = delete;
   TSdlBackend& operator=(const TSdlBackend&) = delete;

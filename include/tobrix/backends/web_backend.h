@@ -20,7 +20,9 @@ namespace tobrix {
 /// page between full screen and a window.
 class TOBRIX_API TWebBackend : public TBackend {
 public:
+  /// Starts listening to the page's keys, focus and visibility.
   TWebBackend();
+  /// Stops listening to the page and destroys the window.
   ~TWebBackend() override;
   TWebBackend(const TWebBackend&) = delete;
   TWebBackend& operator=(const TWebBackend&) = delete;

@@ -31,6 +31,7 @@ class TOBRIX_API THashCollection : public TCollection {
 public:
   /// An empty collection; owner is reported by GetOwner, not owned.
   explicit THashCollection(TObject* owner = nullptr) : TCollection(owner) {}
+  /// Destroys the items while the hash chains they unlink themselves from still exist.
   ~THashCollection() override;
   const char* ClassName() const override { return "THashCollection"; }
 

@@ -75,6 +75,7 @@ public:
   static const TClassInfo& ClassInfo();
 
 protected:
+  /// Makes TPictureCollectionItems.
   TCollectionItem* NewItem() override;
 
 private:

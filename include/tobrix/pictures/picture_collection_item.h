@@ -40,6 +40,7 @@ public:
   /// Appends the item to collection (when given): Transparent on, everything else 0,
   /// false or empty.
   explicit TPictureCollectionItem(TPictureCollection* collection);
+  /// Deactivates the item and frees its surfaces; the collection loses the item.
   ~TPictureCollectionItem() override;
   const char* ClassName() const override { return "TPictureCollectionItem"; }
 

@@ -18,6 +18,7 @@ class TOBRIX_API TCollection : public TObject {
 public:
   /// owner is reported by GetOwner; not owned.
   explicit TCollection(TObject* owner = nullptr);
+  /// Destroys the items it still holds, the last first.
   ~TCollection() override;
   const char* ClassName() const override { return "TCollection"; }
 

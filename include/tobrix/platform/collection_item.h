@@ -15,6 +15,7 @@ class TOBRIX_API TCollectionItem : public TObject {
 public:
   /// Appends the item to collection when one is given; with none the item stands alone.
   explicit TCollectionItem(TCollection* collection);
+  /// Takes the item out of its collection.
   ~TCollectionItem() override;
   const char* ClassName() const override { return "TCollectionItem"; }
 

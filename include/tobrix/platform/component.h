@@ -21,6 +21,8 @@ public:
   /// Makes the component and hands it to owner, which from then on owns it; with no
   /// owner, whoever made it owns it.
   explicit TComponent(TComponent* owner);
+  /// Destroys the components this one owns, the last created first, then leaves the
+  /// owner, which tells its other components.
   ~TComponent() override;
   const char* ClassName() const override { return "TComponent"; }
 

@@ -22,6 +22,7 @@ public:
   /// video and system memory.
   explicit TDirectDraw(int bitCount = 16, int64_t videoMemoryBytes = kUnlimited,
                        int64_t systemMemoryBytes = kUnlimited);
+  /// Surfaces still alive lose their device: they stay lost until they are freed.
   ~TDirectDraw() override;
   const char* ClassName() const override { return "TDirectDraw"; }
 

@@ -38,6 +38,7 @@ class TOBRIX_API TDirectDrawSurface : public TObject {
 public:
   /// The surface exists only once it is given a size. dd must outlive the surface.
   explicit TDirectDrawSurface(TDirectDraw* dd);
+  /// Frees the surface and its text canvas and leaves its device object.
   ~TDirectDrawSurface() override;
   const char* ClassName() const override { return "TDirectDrawSurface"; }
 

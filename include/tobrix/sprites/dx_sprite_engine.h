@@ -44,6 +44,8 @@ public:
   /// unbinds it on dnFinalizing and drops the link on dnDestroying.
   void DisplayNotify(TCustomDXDraw* sender, TDXDrawNotifyType kind);
 
+  /// Drops the link to the display when the display leaves the owner (it is being
+  /// destroyed then).
   void Notification(TComponent* component, TOperation operation) override;
 
 private:

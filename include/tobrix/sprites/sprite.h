@@ -48,6 +48,8 @@ public:
   /// engine the sprite is attached all the same but belongs to no engine and is counted
   /// nowhere.
   explicit TSprite(TSprite* parent);
+  /// Destroys the children with their subtrees and detaches the sprite from its parent
+  /// and its engine's counts. Reached through `delete` (see operator delete).
   ~TSprite() override;
   const char* ClassName() const override { return "TSprite"; }
 
