@@ -8,6 +8,7 @@
 using namespace tobrix;
 
 TFaller::TFaller(TSprite* parent, TKind kind) : TImageSprite(parent), Kind(kind) {
+  ++OrbForm->SpritesSpawned;
   TXorRandom& random = OrbForm->Random;
   Image = OrbForm->Picture(kind == TKind::Orb ? "orb" : "rock");
   Width = Image->CellWidth();

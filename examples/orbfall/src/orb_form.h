@@ -59,6 +59,8 @@ public:
   std::array<int32_t, kOrbCueCount> CueCounts{};
   // Live sprites of the scene, counted each time the title screen is set up.
   int32_t TitleSpriteCount = 0;
+  // Orbs, rocks and bursts made during play so far (each is one heap block).
+  int64_t SpritesSpawned = 0;
 
   // The scene's root and a picture by name (raises when the archive lacks it).
   tobrix::TSpriteEngine& Root() const;
