@@ -1,7 +1,7 @@
 // orbfall-art: draws every picture of Orbfall as a PNG, writes the archive.json that
 // tfxpack packs them from, and synthesises the sound effects as WAV files.
 //
-//   orbfall-art PICTURE_DIR SOUND_DIR
+//   orbfall-art PICTURE_DIR SOUND_DIR [ICON.png]
 //
 // Everything is computed from formulas: the same build always gives the same bytes.
 #include <png.h>
@@ -46,7 +46,9 @@ public:
               paint(f, x + 0.5 - frameWidth_ / 2.0, y + 0.5 - frameHeight_ / 2.0);
   }
 
-  bool WritePng(const std::string& path) const {
+  // Keyed: every pixel either opaque or fuchsia with alpha 0, as the archive takes
+  // them; otherwise the alpha is written as drawn (for the icon).
+  bool WritePng(const std::string& path, bool keyed = true) const {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
       return false;
@@ -68,10 +70,10 @@ public:
         const Rgba& p = pixels_[static_cast<size_t>(y * width + x)];
         // Pixels are either opaque or not drawn at all: the archive keys them out.
         const bool opaque = p.A >= 128;
-        row[x * 4 + 0] = opaque ? p.R : 255;
-        row[x * 4 + 1] = opaque ? p.G : 0;
-        row[x * 4 + 2] = opaque ? p.B : 255;
-        row[x * 4 + 3] = opaque ? 255 : 0;
+        row[x * 4 + 0] = opaque || !keyed ? p.R : 255;
+        row[x * 4 + 1] = opaque || !keyed ? p.G : 0;
+        row[x * 4 + 2] = opaque || !keyed ? p.B : 255;
+        row[x * 4 + 3] = keyed ? (opaque ? 255 : 0) : p.A;
       }
       png_write_row(png, row.data());
     }
@@ -199,6 +201,31 @@ Canvas DrawBurst(double r, double g, double b) {
   return c;
 }
 
+// The menu icon: a golden orb falling past a wave, on a round patch of sea, with
+// soft edges.
+Canvas DrawIcon() {
+  Canvas c(128, 128, 1);
+  c.Paint([](int, double x, double y) {
+    const double r = std::hypot(x, y);
+    const double edge = std::clamp(62 - r, 0.0, 1.0);
+    if (edge <= 0)
+      return Rgba{};
+    Rgba p;
+    const double orb = std::hypot(x - 8, y + 10);
+    if (orb < 30) {
+      const double glow = 1 - std::hypot(x - 16, y + 20) / 40;
+      p = Colour(0.65 + 0.4 * glow, 0.45 + 0.45 * glow, 0.1 + 0.5 * glow * glow);
+    } else {
+      const double wave = std::sin(x / 9 + 1) * 5 + 34;
+      const double light = y > wave ? 0.35 : 0.2 + 0.1 * std::sin((x + y) / 6);
+      p = Colour(0.05 + light * 0.3, 0.18 + light * 0.6, 0.35 + light * 0.9);
+    }
+    p.A = Channel(edge);
+    return p;
+  });
+  return c;
+}
+
 // ---- Sounds ----
 
 // Writes 16-bit mono PCM at rate samples per second.
@@ -285,9 +312,13 @@ struct PictureEntry {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: orbfall-art PICTURE_DIR SOUND_DIR\n", stderr);
+  if (argc != 3 && argc != 4) {
+    std::fputs("usage: orbfall-art PICTURE_DIR SOUND_DIR [ICON.png]\n", stderr);
     return 2;
+  }
+  if (argc == 4 && !DrawIcon().WritePng(argv[3], false)) {
+    std::fprintf(stderr, "orbfall-art: cannot write %s\n", argv[3]);
+    return 1;
   }
   const std::filesystem::path pictureDir = argv[1], soundDir = argv[2];
   std::error_code ec;
