@@ -15,6 +15,11 @@
 
 using namespace tobrix;
 
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer's runtime (its header is not installed with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 constexpr uint32_t kFrameMs = 16;
@@ -59,8 +64,14 @@ bool WritePng(const std::string& path, const TOffscreenBackend& backend) {
   return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
 }
 
+// Bytes the program holds on the heap now: glibc's count, or the sanitizer's where
+// its allocator replaces glibc's (which then counts nothing).
 size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
   return mallinfo2().uordblks;
+#endif
 }
 
 } // namespace
