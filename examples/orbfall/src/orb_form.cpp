@@ -130,6 +130,8 @@ void TOrbForm::DXDrawInitialize(TObject*) {
   DXDraw->SetCursor(-1);
   DXImageList->Items().LoadFromFile(ArchiveName);
   Random = TXorRandom(Seed);
+  Root().DestroyChildren();
+  sea_ = new TSeaField(&Root());
   SetUpScene(TOrbPhase::Title);
 }
 
@@ -139,8 +141,12 @@ void TOrbForm::DXDrawFinalize(TObject*) {
 
 void TOrbForm::SetUpScene(TOrbPhase phase) {
   TSpriteEngine& root = Root();
-  root.DestroyChildren();
-  new TSeaField(&root);
+  // Everything but the sea goes; the sea scrolls on from one phase to the next, and the
+  // root's lists keep the room they have grown to, so play allocates nothing but its
+  // new sprites.
+  for (int32_t i = root.ChildCount() - 1; i >= 0; --i)
+    if (root.Child(i) != sea_)
+      delete root.Child(i);
   Phase = phase;
   PhaseTime = 0;
   if (phase == TOrbPhase::Title) {

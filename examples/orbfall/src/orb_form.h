@@ -18,7 +18,7 @@ class TPictureCollectionItem;
 class TSpriteEngine;
 } // namespace tobrix
 
-class TShip;
+class TSeaField;
 
 // Where a run stands: waiting on the title, playing, or showing the final score.
 enum class TOrbPhase { Title, Play, Over };
@@ -81,10 +81,11 @@ protected:
   void ReadState() override;
 
 private:
-  // Clears the scene and builds the scrolling sea, and for play the ship.
+  // Clears the scene but for the sea, and for play adds the ship.
   void SetUpScene(TOrbPhase phase);
   void DrawText();
-  bool firePressed_ = true; // the fire button's state in the previous frame
+  TSeaField* sea_ = nullptr; // owned by the scene's root
+  bool firePressed_ = true;  // the fire button's state in the previous frame
 };
 
 // The one game window, set while it exists.
