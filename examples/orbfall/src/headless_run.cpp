@@ -66,6 +66,41 @@ bool WritePng(const std::string& path, const TOffscreenBackend& backend) {
 
 // Bytes the program holds on the heap now: glibc's count, or the sanitizer's where
 // its allocator replaces glibc's (which then counts nothing).
+// Adds what one word of a key script holds down to step; false for an unknown word.
+bool ApplyWord(const std::string& word, THeadlessRun::TStep& step) {
+  static const struct {
+    const char* Word;
+    uint16_t Key;
+  } kKeys[] = {
+      {"up", VK_UP}, {"down", VK_DOWN}, {"left", VK_LEFT}, {"right", VK_RIGHT}, {"fire", VK_SPACE}};
+  for (const auto& k : kKeys)
+    if (word == k.Word) {
+      step.Keys.push_back(k.Key);
+      return true;
+    }
+  // The pad's stick at full deflection, and its first button.
+  static const struct {
+    const char* Word;
+    int32_t X, Y;
+    uint32_t Buttons;
+  } kPad[] = {{"pad-up", 0, -1000, 0},
+              {"pad-down", 0, 1000, 0},
+              {"pad-left", -1000, 0, 0},
+              {"pad-right", 1000, 0, 0},
+              {"pad-fire", 0, 0, 1}};
+  for (const auto& p : kPad)
+    if (word == p.Word) {
+      TJoystickState& pad = step.Pad ? *step.Pad : step.Pad.emplace();
+      pad.X += p.X;
+      pad.Y += p.Y;
+      pad.Buttons |= p.Buttons;
+      return true;
+    }
+  if (word == "esc")
+    step.Escape = true;
+  return word == "esc" || word == "none";
+}
+
 size_t HeapInUse() {
 #if defined(__SANITIZE_ADDRESS__)
   return __sanitizer_get_current_allocated_bytes();
@@ -97,19 +132,7 @@ bool THeadlessRun::ParseScript(const std::string& text, std::vector<TStep>& step
       return false;
     }
     while (words >> word) {
-      if (word == "up")
-        step.Keys.push_back(VK_UP);
-      else if (word == "down")
-        step.Keys.push_back(VK_DOWN);
-      else if (word == "left")
-        step.Keys.push_back(VK_LEFT);
-      else if (word == "right")
-        step.Keys.push_back(VK_RIGHT);
-      else if (word == "fire")
-        step.Keys.push_back(VK_SPACE);
-      else if (word == "esc")
-        step.Escape = true;
-      else if (word != "none") {
+      if (!ApplyWord(word, step)) {
         error = "line " + std::to_string(number) + ": unknown key '" + word + "'";
         return false;
       }
@@ -161,6 +184,7 @@ int THeadlessRun::Run(const std::vector<TStep>& steps, std::ostream& out) {
     backend.ReleaseAllKeys();
     for (uint16_t key : step.Keys)
       backend.SetKeyDown(key, true);
+    backend.SetJoystick(step.Pad);
     if (step.Escape)
       backend.QueueKeyDown(VK_ESCAPE);
     while (app.HandleMessage()) {

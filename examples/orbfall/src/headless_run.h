@@ -1,20 +1,26 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <tobrix/platform/backend.h>
 
 // Plays Orbfall on the offscreen back end with a fixed 16 ms per frame, so that a
 // script and a seed always give the same game, and reports what happened.
 //
-// A key script is lines of "FRAMES KEY..." (keys: up down left right fire esc; none
-// for no key), each holding its keys for FRAMES frames; '#' starts a comment.
+// A key script is lines of "FRAMES KEY..." (keys: up down left right fire esc; the
+// game pad: pad-up pad-down pad-left pad-right pad-fire; none for nothing), each
+// holding its keys for FRAMES frames; '#' starts a comment.
 class THeadlessRun {
 public:
   struct TStep {
     int32_t Frames = 0;
     std::vector<uint16_t> Keys;
     bool Escape = false;
+    // The game pad's stick and buttons; none when no pad word is given.
+    std::optional<tobrix::TJoystickState> Pad;
   };
   // Parses a script; on a bad line returns false with the reason in error.
   static bool ParseScript(const std::string& text, std::vector<TStep>& steps, std::string& error);
