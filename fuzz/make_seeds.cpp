@@ -16,6 +16,9 @@
 //                              PNG (plain, with the 5-6-5 sBIT, interlaced grey with
 //                              alpha); manifests with every field, colour names,
 //                              items without pictures.
+// CORPUS_DIR/fuzz_wave         wave files: 8 and 16 bits, mono and stereo, at the
+//                              output rate and others, an extensible format, extra
+//                              and odd-sized chunks, a partial last frame.
 //
 // Each directory is emptied of its files first, so that the same inputs always give
 // the same corpus.
@@ -40,6 +43,7 @@
 #include "png_write.h"
 #include "property_writer.h"
 #include "raster_image.h"
+#include "wave_bytes.h"
 #include <tobrix/pictures/picture_collection.h>
 
 using namespace tobrix;
@@ -549,6 +553,46 @@ std::vector<std::pair<std::string, TBytes>> PackSeeds(const fs::path& scratch) {
   };
 }
 
+// --- Wave files -----------------------------------------------------------------
+
+std::vector<std::pair<std::string, TBytes>> WaveSeeds() {
+  using namespace wave_bytes;
+  // A short ramp of 16-bit samples and its 8-bit form.
+  std::vector<int> ramp;
+  TBytes ramp8;
+  for (int i = 0; i < 24; ++i) {
+    ramp.push_back(i * 2500 - 30000);
+    ramp8.push_back(static_cast<uint8_t>(i * 10));
+  }
+  auto samples16 = [](const std::vector<int>& values) {
+    TBytes out;
+    for (int v : values)
+      Put16(out, static_cast<uint16_t>(static_cast<int16_t>(v)));
+    return out;
+  };
+  TChunk extensible = FormatChunk({.tag = 0xFFFE, .channels = 2});
+  Put16(extensible.body, 22); // extension size
+  Put16(extensible.body, 16); // valid bits
+  Put32(extensible.body, 3);  // channel mask: left, right
+  Put16(extensible.body, 1);  // sub-format GUID: PCM, then the rest of it
+  extensible.body.resize(40, 0);
+  extensible.declaredSize = 40;
+  TBytes partial = samples16({1, 2, 3, 4});
+  partial.push_back(5);
+  return {
+      {"mono16_44100", WaveFile({.channels = 1}, samples16(ramp))},
+      {"stereo16_44100", WaveFile({.channels = 2}, samples16(ramp))},
+      {"mono8_8000", WaveFile({.channels = 1, .rate = 8000, .bits = 8}, ramp8)},
+      {"stereo8_11025", WaveFile({.channels = 2, .rate = 11025, .bits = 8}, ramp8)},
+      {"mono16_22050", WaveFile({.channels = 1, .rate = 22050}, samples16(ramp))},
+      {"stereo16_48000", WaveFile({.channels = 2, .rate = 48000}, samples16(ramp))},
+      {"extensible", RiffFile({extensible, DataChunk(samples16(ramp))})},
+      {"chunks_odd_and_partial",
+       RiffFile({TChunk{"LIST", 5, {'I', 'N', 'F', 'O', 0}}, FormatChunk({.channels = 2}),
+                 TChunk{"fact", 4, {2, 0, 0, 0}}, DataChunk(partial)})},
+  };
+}
+
 // --- Output -------------------------------------------------------------------
 
 fs::path EmptyDirectory(const fs::path& dir) {
@@ -581,6 +625,9 @@ void WriteCorpora(const std::string& gfxPath, const fs::path& corpus) {
   const fs::path files = EmptyDirectory(corpus / "fuzz_bitmap_file");
   const fs::path archives = EmptyDirectory(corpus / "fuzz_archive");
   const fs::path packs = EmptyDirectory(corpus / "fuzz_pack");
+  const fs::path waves = EmptyDirectory(corpus / "fuzz_wave");
+  for (const auto& [name, bytes] : WaveSeeds())
+    WriteSeed(waves / (name + ".wav"), bytes);
   for (const auto& [name, bytes] : PackSeeds(packs / "scratch.png"))
     WriteSeed(packs / (name + ".seed"), bytes);
 

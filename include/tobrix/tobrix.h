@@ -7,6 +7,7 @@
 #include <tobrix/export.h>
 
 #include <tobrix/platform/application.h>
+#include <tobrix/platform/audio_source.h>
 #include <tobrix/platform/backend.h>
 #include <tobrix/platform/collection.h>
 #include <tobrix/platform/collection_item.h>
@@ -17,6 +18,7 @@
 #include <tobrix/platform/dx_input.h>
 #include <tobrix/platform/dx_sound.h>
 #include <tobrix/platform/dx_timer.h>
+#include <tobrix/platform/dx_wave_list.h>
 #include <tobrix/platform/dxdraw.h>
 #include <tobrix/platform/exceptions.h>
 #include <tobrix/platform/form.h>
@@ -26,6 +28,9 @@
 #include <tobrix/platform/picture.h>
 #include <tobrix/platform/stream.h>
 #include <tobrix/platform/types.h>
+#include <tobrix/platform/wave.h>
+#include <tobrix/platform/wave_collection.h>
+#include <tobrix/platform/wave_collection_item.h>
 
 #include <tobrix/pictures/dx_image_list.h>
 #include <tobrix/pictures/hash_collection.h>

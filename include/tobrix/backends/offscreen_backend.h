@@ -28,7 +28,7 @@ public:
   void SetFocus(bool focus) { focus_ = focus; }
   void SetJoystick(std::optional<TJoystickState> state) { joystick_ = state; }
   void SetTime(uint32_t ms) { now_ = ms; }
-  void AdvanceTime(uint32_t ms) { now_ += ms; }
+  void AdvanceTime(uint32_t ms);
   // The modes the screen offers; SetDisplayMode refuses every other mode.
   void SetDisplayModesOffered(std::vector<TVideoMode> modes) { modes_ = std::move(modes); }
   // Modes that the screen lists but refuses to switch to.
@@ -111,6 +111,48 @@ private:
   bool windowShown_ = false;
   bool cursorVisible_ = true;
   std::string caption_;
+
+public:
+  // The audio sink. What the sound device mixes is pulled here as the clock advances:
+  // AdvanceTime(ms) mixes the frames those milliseconds hold at TAudioSource::kSampleRate (the
+  // fraction of a frame carried to the next call), SetTime mixes nothing. MixAudio
+  // pulls frames at any time. Every pulled frame is counted; the samples are kept
+  // only while recording is on, so that a long run stays flat in memory and a frame
+  // allocates nothing.
+
+  /// Whether OpenAudio succeeds (true at first); false plays a machine without sound.
+  /// Takes effect at the next OpenAudio.
+  void SetAudioAvailable(bool available) { audioAvailable_ = available; }
+  /// Whether an audio output is open (a source attached).
+  bool AudioOpen() const { return audioSource_ != nullptr; }
+  /// Pulls frames frames from the open source now; nothing without one.
+  void MixAudio(int frames);
+  /// Whether the pulled samples are kept in AudioRecorded (false at first).
+  void SetAudioRecording(bool recording) { audioRecording_ = recording; }
+  /// The samples pulled while recording, left and right interleaved, oldest first.
+  const std::vector<int16_t>& AudioRecorded() const { return audioRecorded_; }
+  /// Forgets the recorded samples.
+  void ClearAudioRecorded() { audioRecorded_.clear(); }
+  /// Every frame pulled since the back end was made, recorded or not.
+  uint64_t AudioFramesMixed() const { return audioFramesMixed_; }
+  /// The frames pulled with any sample other than 0, recorded or not.
+  uint64_t AudioFramesAudible() const { return audioFramesAudible_; }
+
+  /// Attaches source as the audio output, unless audio was made unavailable.
+  bool OpenAudio(TAudioSource& source) override;
+  /// Detaches the source.
+  void CloseAudio() override { audioSource_ = nullptr; }
+
+private:
+  TAudioSource* audioSource_ = nullptr; // not owned
+  bool audioAvailable_ = true;
+  bool audioRecording_ = false;
+  std::vector<int16_t> audioRecorded_;
+  uint64_t audioFramesMixed_ = 0;
+  uint64_t audioFramesAudible_ = 0;
+  uint64_t audioClockMs_ = 0;     // milliseconds advanced while an output was open
+  uint64_t audioClockFrames_ = 0; // frames pulled for them
+  std::array<int16_t, 1024 * TAudioSource::kChannels> audioBlock_{};
 };
 
 } // namespace tobrix

@@ -83,6 +83,17 @@ public:
   void SetStartWindowed(bool windowed);
   void SetWindowIcon(int width, int height, const uint8_t* rgba);
 
+  /// Opens SDL's default audio output in the source's format (SDL converts where the
+  /// card wants another); its audio thread pulls from source. False, with nothing
+  /// printed, where SDL finds no audio device.
+  bool OpenAudio(TAudioSource& source) override;
+  /// Closes the output; SDL waits for a pull in progress to end.
+  void CloseAudio() override;
+  /// Holds off SDL's audio thread (SDL_LockAudioDevice).
+  void LockAudio() override;
+  /// Lets SDL's audio thread go on.
+  void UnlockAudio() override;
+
 private:
   struct TImpl;
   std::unique_ptr<TImpl> impl_;

@@ -59,6 +59,14 @@ public:
   // Tells the page that the program has ended.
   void ReportEnded();
 
+  /// Opens a Web Audio output on the page, which pulls blocks of 2048 frames from
+  /// source between animation frames (no lock is needed: the page has one thread).
+  /// The browser keeps it silent until the user's first key, click or touch on the
+  /// page. False where the browser offers no Web Audio.
+  bool OpenAudio(TAudioSource& source) override;
+  /// Closes the page's audio output.
+  void CloseAudio() override;
+
 private:
   struct TImpl;
   std::unique_ptr<TImpl> impl_;

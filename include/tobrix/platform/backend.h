@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <tobrix/export.h>
+#include <tobrix/platform/audio_source.h>
 #include <tobrix/platform/types.h>
 
 namespace tobrix {
@@ -104,6 +105,22 @@ public:
   // Whether an error box shown by ShowErrorBox is still waiting to be closed. Always
   // false where ShowErrorBox returns only once its box is closed.
   virtual bool ErrorBoxOpen() { return false; }
+
+  /// Starts an audio output that pulls its samples from source (in the format
+  /// TAudioSource describes) until CloseAudio. False where there is no audio device
+  /// (the default: a back end without sound); the caller then stays silent. source is
+  /// not owned and must outlive the output. At most one output is open at a time.
+  virtual bool OpenAudio(TAudioSource& source) {
+    (void)source;
+    return false;
+  }
+  /// Stops the audio output; once this returns, the source is no longer called.
+  virtual void CloseAudio() {}
+  /// Held around every change of what the source plays, so that the output never
+  /// pulls samples half-way through one. Not recursive; hold it briefly.
+  virtual void LockAudio() {}
+  /// Releases LockAudio.
+  virtual void UnlockAudio() {}
 };
 
 } // namespace tobrix

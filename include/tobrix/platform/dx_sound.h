@@ -1,42 +1,76 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include <tobrix/export.h>
 #include <tobrix/platform/component.h>
+#include <tobrix/platform/dx_wave_list.h>
+#include <tobrix/platform/wave.h>
 
 namespace tobrix {
 
-// The sound device. The program opens it and never plays anything, so on this
-// platform it holds its settings and stays silent.
+class TBackend;
+class TSoundMixer;
+
+/// The sound device: an audio output of the running back end and the voices mixed
+/// into it.
+///
+/// Initialize opens the output (the desktop's sound card, the browser page's Web
+/// Audio, the offscreen back end's recording sink). Where there is none (a server, a
+/// virtual X server) the device starts silent without an error: Initialized is then
+/// true and Audible false, and nothing plays. Up to kVoiceCount sounds play at once,
+/// each at its own volume; the sums are clipped to 16 bits. Mixing allocates nothing.
+///
+/// The device keeps the back end of the application it was opened with (not owned),
+/// which must outlive it or Finalize.
 class TOBRIX_API TDXSound : public TComponent {
 public:
-  using TComponent::TComponent;
+  /// Owned by owner, as every component; nothing is opened yet.
+  explicit TDXSound(TComponent* owner);
+  /// Closes the output (Finalize).
+  ~TDXSound() override;
+  /// The class name, "TDXSound".
   const char* ClassName() const override { return "TDXSound"; }
 
+  /// Whether Loaded opens the device.
   bool AutoInitialize = true;
+  /// Stored flags of the device; nothing reads them.
   uint32_t Options = 0;
 
+  /// The number of sounds that can play at once.
+  static constexpr int kVoiceCount = 16;
+
+  /// Whether Initialize has run (and Finalize not since), with or without an output.
   bool Initialized() const { return initialized_; }
-  void Loaded() override {
-    if (AutoInitialize) initialized_ = true;
-  }
+  /// Whether an audio output is open behind the device, so that Play is heard.
+  bool Audible() const { return backend_ != nullptr; }
+
+  /// Opens the application's back end's audio output when AutoInitialize is set.
+  void Loaded() override;
+  /// Opens the audio output of the application's back end. A back end without audio
+  /// (or no application) leaves the device silent; no error. Does nothing when
+  /// already initialized.
+  void Initialize();
+  /// Stops every sound and closes the output; the device is then not initialized.
+  void Finalize();
+
+  /// Starts wave on a free voice at volume percent (0 to 100, clamped), from its
+  /// beginning, once or, when looped, until stopped. False when the device is not
+  /// audible, the wave is empty or every voice is busy. The wave must stay alive and
+  /// unchanged until it has finished or Stop(wave) or StopAll has run.
+  bool Play(const TWave& wave, int volume = 100, bool looped = false);
+  /// Stops every voice playing wave.
+  void Stop(const TWave& wave);
+  /// Stops every voice.
+  void StopAll();
+  /// The number of voices playing now (a sound that ended frees its voice the next
+  /// time the output pulls samples).
+  int PlayingCount() const;
 
 private:
+  std::unique_ptr<TSoundMixer> mixer_;
+  TBackend* backend_ = nullptr; // the back end whose output is open; not owned
   bool initialized_ = false;
-};
-
-// A list of sounds for a sound device; always empty here.
-class TOBRIX_API TDXWaveList : public TComponent {
-public:
-  using TComponent::TComponent;
-  const char* ClassName() const override { return "TDXWaveList"; }
-
-  TDXSound* DXSound = nullptr;
-  int Count() const { return 0; }
-
-  void Notification(TComponent* component, TOperation operation) override {
-    if (operation == TOperation::opRemove && component == DXSound) DXSound = nullptr;
-  }
 };
 
 } // namespace tobrix

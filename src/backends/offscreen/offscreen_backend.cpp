@@ -82,3 +82,49 @@ void TOffscreenBackend::ShowErrorBox(const std::string& caption, const std::stri
 }
 
 } // namespace tobrix
+
+namespace tobrix {
+
+void TOffscreenBackend::AdvanceTime(uint32_t ms) {
+  now_ += ms;
+  if (audioSource_ == nullptr)
+    return;
+  // The frames due by now at the output rate, less those already pulled: exact over
+  // any run of steps, whatever their length.
+  audioClockMs_ += ms;
+  const uint64_t due = audioClockMs_ * TAudioSource::kSampleRate / 1000;
+  while (audioClockFrames_ < due) {
+    const uint64_t count = std::min<uint64_t>(due - audioClockFrames_, 1 << 20);
+    MixAudio(static_cast<int>(count));
+    audioClockFrames_ += count;
+  }
+}
+
+bool TOffscreenBackend::OpenAudio(TAudioSource& source) {
+  if (!audioAvailable_)
+    return false;
+  audioSource_ = &source;
+  audioClockMs_ = 0;
+  audioClockFrames_ = 0;
+  return true;
+}
+
+void TOffscreenBackend::MixAudio(int frames) {
+  if (audioSource_ == nullptr)
+    return;
+  const int blockFrames = static_cast<int>(audioBlock_.size()) / TAudioSource::kChannels;
+  while (frames > 0) {
+    const int count = std::min(frames, blockFrames);
+    audioSource_->MixAudio(audioBlock_.data(), count);
+    for (int i = 0; i < count; ++i)
+      if (audioBlock_[i * 2] != 0 || audioBlock_[i * 2 + 1] != 0)
+        ++audioFramesAudible_;
+    if (audioRecording_)
+      audioRecorded_.insert(audioRecorded_.end(), audioBlock_.begin(),
+                            audioBlock_.begin() + count * TAudioSource::kChannels);
+    audioFramesMixed_ += static_cast<uint64_t>(count);
+    frames -= count;
+  }
+}
+
+} // namespace tobrix

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -242,6 +243,11 @@ struct TSdlBackend::TImpl {
   // and converted by SDL.
   SDL_Surface* staging = nullptr;
   TAltEnterSwitch altEnter;
+
+  // The audio output and what it pulls from (not owned).
+  bool audioReady = false;
+  SDL_AudioDeviceID audioDevice = 0;
+  TAudioSource* audioSource = nullptr;
 
   // Device 0, opened as a game controller when SDL knows a mapping for it.
   TControllerPtr controller;
@@ -545,6 +551,7 @@ TSdlBackend::TSdlBackend() : impl_(std::make_unique<TImpl>()) {
 }
 
 TSdlBackend::~TSdlBackend() {
+  CloseAudio();
   DestroyMainWindow();
   impl_->CloseJoystick();
   // SDL counts the users of each subsystem: hand back only what this object took.
@@ -903,6 +910,94 @@ void TSdlBackend::SetWindowIcon(int width, int height, const uint8_t* rgba) {
   impl_->iconWidth = width;
   impl_->iconHeight = height;
   impl_->iconRgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+}
+
+} // namespace tobrix
+
+namespace tobrix {
+
+namespace {
+
+// ALSA's library writes its own complaints to standard error while SDL probes for a
+// sound card, a dozen lines where there is none (a server, a container). A machine
+// without sound is not an error here, so its messages are dropped: the handler is set
+// through ALSA's own hook, found at run time since SDL loads the library itself. The
+// handle stays open so that the library, and the handler with it, stays in place.
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsa == nullptr)
+      return true;
+    using TErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using TSetHandler = int (*)(TErrorHandler);
+    if (auto set = reinterpret_cast<TSetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+      set(DropAlsaMessage);
+    return true;
+  }();
+  (void)done;
+}
+
+// SDL's audio thread asks for len bytes of stereo 16-bit frames.
+void PullAudio(void* userdata, Uint8* stream, int len) {
+  auto* source = static_cast<TAudioSource*>(userdata);
+  source->MixAudio(reinterpret_cast<int16_t*>(stream),
+                   len / static_cast<int>(TAudioSource::kChannels * sizeof(int16_t)));
+}
+
+} // namespace
+
+bool TSdlBackend::OpenAudio(TAudioSource& source) {
+  CloseAudio();
+  if (!impl_->audioReady) {
+    QuietAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+      return false;
+    impl_->audioReady = true;
+  }
+  SDL_AudioSpec wanted{};
+  wanted.freq = TAudioSource::kSampleRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = TAudioSource::kChannels;
+  // About 23 ms a pull: short enough that a sound starts with its event, long enough
+  // not to starve on a busy machine.
+  wanted.samples = 1024;
+  wanted.callback = PullAudio;
+  wanted.userdata = &source;
+  // No changes allowed: SDL converts to whatever the device plays.
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (device == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    impl_->audioReady = false;
+    return false;
+  }
+  impl_->audioDevice = device;
+  impl_->audioSource = &source;
+  SDL_PauseAudioDevice(device, 0);
+  return true;
+}
+
+void TSdlBackend::CloseAudio() {
+  if (impl_->audioDevice != 0) {
+    SDL_CloseAudioDevice(impl_->audioDevice);
+    impl_->audioDevice = 0;
+    impl_->audioSource = nullptr;
+  }
+  if (impl_->audioReady) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    impl_->audioReady = false;
+  }
+}
+
+void TSdlBackend::LockAudio() {
+  if (impl_->audioDevice != 0)
+    SDL_LockAudioDevice(impl_->audioDevice);
+}
+
+void TSdlBackend::UnlockAudio() {
+  if (impl_->audioDevice != 0)
+    SDL_UnlockAudioDevice(impl_->audioDevice);
 }
 
 } // namespace tobrix

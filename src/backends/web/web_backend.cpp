@@ -1,6 +1,7 @@
 #include <tobrix/backends/web_backend.h>
 
 #include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstdint>
@@ -172,9 +173,94 @@ EM_JS(int, tobrix_web_read_gamepad, (int32_t * out), {
   return 1;
 });
 
+// Sound: a Web Audio context at the program's rate with a script processor node that
+// asks the program for each block of frames (tobrix_web_pull_audio, on the page's own
+// thread between animation frames) and copies them into the node's two channels. A
+// page may only start sound once the user has done something on it, so the context
+// is made (or resumed) at the first key, click or touch, and not before: a context
+// made earlier would only be refused, with a warning.
+EM_JS(int, tobrix_web_open_audio, (int rate, int frames), {
+  var Context = window.AudioContext || window.webkitAudioContext;
+  if (!Context)
+    return 0;
+  var audio = {context : null, node : null};
+  audio.start = function() {
+    if (audio.context) {
+      if (audio.context.state == "suspended")
+        audio.context.resume();
+      return;
+    }
+    try {
+      audio.context = new Context({sampleRate : rate});
+    } catch (e) {
+      return;
+    }
+    audio.node = audio.context.createScriptProcessor(frames, 0, 2);
+    audio.node.onaudioprocess = function(event) {
+      var left = event.outputBuffer.getChannelData(0);
+      var right = event.outputBuffer.getChannelData(1);
+      var count = left.length;
+      var at = _tobrix_web_pull_audio(count) >> 1;
+      if (!at) {
+        left.fill(0);
+        right.fill(0);
+        return;
+      }
+      for (var i = 0; i < count; ++i) {
+        left[i] = HEAP16[at + 2 * i] / 32768;
+        right[i] = HEAP16[at + 2 * i + 1] / 32768;
+      }
+    };
+    audio.node.connect(audio.context.destination);
+  };
+  audio.gestures = ["keydown", "mousedown", "pointerdown", "touchend"];
+  audio.gestures.forEach(function(type) { window.addEventListener(type, audio.start, true); });
+  Module.tobrixAudio = audio;
+  return 1;
+});
+
+EM_JS(void, tobrix_web_close_audio, (), {
+  var audio = Module.tobrixAudio;
+  if (!audio)
+    return;
+  audio.gestures.forEach(function(type) { window.removeEventListener(type, audio.start, true); });
+  if (audio.node) {
+    audio.node.onaudioprocess = null;
+    audio.node.disconnect();
+  }
+  if (audio.context)
+    audio.context.close();
+  Module.tobrixAudio = null;
+});
+
 namespace tobrix {
 
 // clang-format on
+
+namespace {
+
+// The open audio output: what it pulls from (not owned) and the block the page copies
+// from, sized once when the output opens.
+TAudioSource* webAudioSource = nullptr;
+std::vector<int16_t> webAudioBlock;
+constexpr int kWebAudioFrames = 2048;
+
+} // namespace
+
+} // namespace tobrix
+
+// Called by the page's audio node for frames frames; the address of the mixed samples,
+// or 0 when nothing is open (the page then plays silence).
+extern "C" EMSCRIPTEN_KEEPALIVE int16_t* tobrix_web_pull_audio(int frames) {
+  using namespace tobrix;
+  if (webAudioSource == nullptr || frames <= 0 ||
+      static_cast<size_t>(frames) * TAudioSource::kChannels > webAudioBlock.size())
+    return nullptr;
+  webAudioSource->MixAudio(webAudioBlock.data(), frames);
+  return webAudioBlock.data();
+}
+
+namespace tobrix {
 
 struct TWebBackend::TImpl {
   std::deque<TBackendEvent> events;
@@ -265,6 +351,7 @@ TWebBackend::TWebBackend() : impl_(std::make_unique<TImpl>()) {
 }
 
 TWebBackend::~TWebBackend() {
+  CloseAudio();
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
@@ -398,6 +485,22 @@ bool TWebBackend::ErrorBoxOpen() {
 
 void TWebBackend::ReportEnded() {
   tobrix_web_ended();
+}
+
+bool TWebBackend::OpenAudio(TAudioSource& source) {
+  CloseAudio();
+  webAudioBlock.assign(static_cast<size_t>(kWebAudioFrames) * TAudioSource::kChannels, 0);
+  if (!tobrix_web_open_audio(TAudioSource::kSampleRate, kWebAudioFrames))
+    return false;
+  webAudioSource = &source;
+  return true;
+}
+
+void TWebBackend::CloseAudio() {
+  if (webAudioSource == nullptr)
+    return;
+  tobrix_web_close_audio();
+  webAudioSource = nullptr;
 }
 
 } // namespace tobrix

@@ -1,0 +1,112 @@
+// The sound device's mixing and the wave reader. BM_Mix mixes one audio buffer (1024
+// frames, 23 ms at 44100 Hz) of n voices through the offscreen back end's sink, as an
+// audio output pulls it, and reports the heap allocations per buffer, counted by the
+// replaced global operator new of allocation_counter.cpp. BM_MixSilence is the same
+// pull with no voice playing: the cost of the pull and of clearing the sums, the
+// baseline the voices add to. BM_LoadWave decodes a one-second wave and converts it.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "allocation_counter.h"
+#include <tobrix/backends/offscreen_backend.h>
+#include <tobrix/platform/application.h>
+#include <tobrix/platform/dx_sound.h>
+#include <tobrix/platform/wave.h>
+
+using namespace tobrix;
+
+namespace {
+
+constexpr int kBufferFrames = 1024;
+
+// A wave file of frames 16-bit frames at rate, channels wide: a ramp.
+std::vector<uint8_t> WaveFile(int frames, uint32_t rate, uint16_t channels) {
+  const uint32_t block = channels * 2u;
+  const uint32_t dataSize = static_cast<uint32_t>(frames) * block;
+  std::vector<uint8_t> file;
+  auto put = [&file](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      file.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto id = [&file](const char* s) {
+    for (int i = 0; i < 4; ++i)
+      file.push_back(static_cast<uint8_t>(s[i]));
+  };
+  id("RIFF");
+  put(36 + dataSize, 4);
+  id("WAVE");
+  id("fmt ");
+  put(16, 4);
+  put(1, 2); // PCM
+  put(channels, 2);
+  put(rate, 4);
+  put(rate * block, 4);
+  put(block, 2);
+  put(16, 2);
+  id("data");
+  put(dataSize, 4);
+  for (int i = 0; i < frames * channels; ++i)
+    put(static_cast<uint16_t>((i * 53) % 40000 - 20000), 2);
+  return file;
+}
+
+struct TMixer {
+  TMixer() {
+    sound.Initialize();
+    // Long enough that no voice ends during a run.
+    const auto file = WaveFile(44100 * 30, 44100, 2);
+    wave.LoadFromMemory(file.data(), file.size(), "bench.wav");
+  }
+  TOffscreenBackend backend;
+  TApplication app{backend};
+  TDXSound sound{nullptr};
+  TWave wave;
+};
+
+void RunMix(benchmark::State& state, int voices) {
+  TMixer mixer;
+  for (int i = 0; i < voices; ++i)
+    mixer.sound.Play(mixer.wave, 40 + i * 7, true);
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    const uint64_t before = AllocationCount();
+    mixer.backend.MixAudio(kBufferFrames);
+    allocations += AllocationCount() - before;
+  }
+  state.SetItemsProcessed(state.iterations() * kBufferFrames);
+  state.counters["voices"] = voices;
+  state.counters["allocs_per_buffer"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+void BM_Mix(benchmark::State& state) {
+  RunMix(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_Mix)->Arg(1)->Arg(8)->Arg(16);
+
+void BM_MixSilence(benchmark::State& state) {
+  RunMix(state, 0);
+}
+BENCHMARK(BM_MixSilence);
+
+// One second of 16-bit sound at the given rate and channel count.
+void BM_LoadWave(benchmark::State& state) {
+  const auto rate = static_cast<uint32_t>(state.range(0));
+  const auto channels = static_cast<uint16_t>(state.range(1));
+  const auto file = WaveFile(static_cast<int>(rate), rate, channels);
+  TWave wave;
+  for (auto _ : state) {
+    wave.LoadFromMemory(file.data(), file.size(), "bench.wav");
+    benchmark::DoNotOptimize(wave.Samples().data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
+}
+BENCHMARK(BM_LoadWave)->Args({44100, 2})->Args({22050, 1});
+
+} // namespace
+
+BENCHMARK_MAIN();

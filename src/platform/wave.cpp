@@ -1,0 +1,25 @@
+#include <tobrix/platform/wave.h>
+
+#include <tobrix/platform/stream.h>
+
+#include "wave_reader.h"
+
+namespace tobrix {
+
+void TWave::LoadFromFile(const std::string& fileName) {
+  TFileStream stream(fileName);
+  const int64_t size = stream.Size();
+  if (size > kWaveMaxFileBytes)
+    throw EWaveError(Format("Wave file '%s' is invalid: it is larger than %d MB",
+                            {fileName, static_cast<int>(kWaveMaxFileBytes / 1000000)}));
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  stream.SetPosition(0);
+  stream.ReadBuffer(bytes.data(), size);
+  samples_ = DecodeWave(bytes.data(), bytes.size(), fileName);
+}
+
+void TWave::LoadFromMemory(const void* data, size_t size, const std::string& sourceName) {
+  samples_ = DecodeWave(static_cast<const uint8_t*>(data), size, sourceName);
+}
+
+} // namespace tobrix
