@@ -2,8 +2,9 @@
 # Builds the demo for the browser: the page, tobrix.js and tobrix.wasm from the web
 # preset (Emscripten), and gfx.tfx drawn by the native build's gfxbuild, all in
 # WEB_BUILD/site, and beside it the second game, Orbfall, in WEB_BUILD/site/orbfall
-# (its orbfall.tfx packed by the native build). With --serve it then serves the site
-# on 127.0.0.1 and prints the address (any free port, or the one given: --serve 8080).
+# (its orbfall.tfx and sounds made by the native build). With --serve it then serves
+# the site on 127.0.0.1 and prints the address (any free port, or the one given:
+# --serve 8080).
 #
 #   scripts/build-site.sh [--native-build DIR] [--web-build DIR] [--serve [PORT]]
 #
@@ -42,6 +43,7 @@ cmake --build "$native" --target gfx orbfall_data >/dev/null
 cmake --build "$web" --target tobrix_demo orbfall >/dev/null
 cp "$native/gfx.tfx" "$web/site/gfx.tfx"
 cp "$native/examples/orbfall/data/orbfall.tfx" "$web/site/orbfall/orbfall.tfx"
+cp -r "$native/examples/orbfall/data/orbfall-sounds" "$web/site/orbfall/"
 echo "Site: $web/site"
 
 if [ "$serve" = 1 ]; then

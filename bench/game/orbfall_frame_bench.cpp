@@ -24,7 +24,8 @@ namespace {
 class TOrbfallSession {
 public:
   TOrbfallSession() {
-    TOrbForm::ArchiveName = ORBFALL_ARCHIVE;
+    TOrbForm::ArchiveName = ORBFALL_DATA_DIR "/orbfall.tfx";
+    TOrbForm::SoundFolder = ORBFALL_DATA_DIR "/orbfall-sounds";
     app_ = std::make_unique<TApplication>(backend_);
     app_->CreateForm(OrbForm);
     app_->ShowMainForm();
@@ -53,8 +54,8 @@ private:
 
 void BM_OrbfallTick(benchmark::State& state) {
   TOrbfallSession session;
-  if (!OrbForm) {
-    state.SkipWithError("Orbfall did not start (orbfall.tfx missing?)");
+  if (!OrbForm || !session.Backend().ErrorBoxes().empty()) {
+    state.SkipWithError("Orbfall did not start (its archive or sounds missing?)");
     return;
   }
   session.Tick();
@@ -62,6 +63,10 @@ void BM_OrbfallTick(benchmark::State& state) {
   // Three whole runs first, weaving as below, so that every list has grown and the
   // text's glyphs are cached; then ten seconds into a fourth, so the scene is full.
   for (int64_t warm = 0, runs = 0; runs < 3; ++warm) {
+    if (warm > 1000000) {
+      state.SkipWithError("three runs took more than a million frames");
+      return;
+    }
     session.Backend().SetKeyDown(VK_LEFT, warm / 120 % 2 == 0);
     session.Backend().SetKeyDown(VK_RIGHT, warm / 120 % 2 == 1);
     session.Tick();

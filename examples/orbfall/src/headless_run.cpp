@@ -10,7 +10,11 @@
 #include "orb_form.h"
 #include <tobrix/backends/offscreen_backend.h>
 #include <tobrix/platform/application.h>
+#include <tobrix/platform/audio_source.h>
+#include <tobrix/platform/dx_sound.h>
 #include <tobrix/platform/key_codes.h>
+#include <tobrix/platform/wave_collection.h>
+#include <tobrix/platform/wave_collection_item.h>
 #include <tobrix/sprites/sprite_engine.h>
 
 using namespace tobrix;
@@ -220,6 +224,13 @@ int THeadlessRun::Run(const std::vector<TStep>& steps, std::ostream& out) {
       << " sprites=" << OrbForm->Root().SpriteCount()
       << " title_sprites=" << OrbForm->TitleSpriteCount << " pickups=" << OrbForm->CueCounts[0]
       << " hits=" << OrbForm->CueCounts[1] << " gameovers=" << OrbForm->CueCounts[2];
+  // What the sound device was asked to play, per wave, and how long the offscreen
+  // sink heard anything at all.
+  const TWaveCollection& waves = OrbForm->DXWaveList->Items();
+  out << " played=";
+  for (int i = 0; i < waves.Count(); ++i)
+    out << (i ? "," : "") << waves.Items(i)->Name() << ':' << waves.Items(i)->PlayCount();
+  out << " audible_ms=" << backend.AudioFramesAudible() * 1000 / TAudioSource::kSampleRate;
   char hash[16];
   std::snprintf(hash, sizeof hash, "%08x", Checksum(backend.Screen()));
   out << " checksum=" << hash << '\n';

@@ -16,6 +16,8 @@
 #include <tobrix/platform/dx_timer.h>
 #include <tobrix/platform/dxdraw.h>
 #include <tobrix/platform/key_codes.h>
+#include <tobrix/platform/wave_collection.h>
+#include <tobrix/platform/wave_collection_item.h>
 #include <tobrix/sprites/dx_sprite_engine.h>
 #include <tobrix/sprites/sprite_engine.h>
 
@@ -23,13 +25,15 @@ using namespace tobrix;
 
 TOrbForm* OrbForm = nullptr;
 std::string TOrbForm::ArchiveName = "orbfall.tfx";
-std::string TOrbForm::SoundFolder;
+std::string TOrbForm::SoundFolder = "orbfall-sounds";
 uint64_t TOrbForm::Seed = 1;
 
 namespace {
 
 constexpr int32_t kStartLives = 3;
 constexpr int64_t kOverPause = 1000; // ms before a key leaves the game-over screen
+// The sound effects' names in the wave list and their files, by TOrbCue.
+constexpr const char* kCueNames[kOrbCueCount] = {"pickup", "hit", "gameover"};
 
 // "label" followed by value in decimal, built in place.
 class TNumberText {
@@ -113,6 +117,9 @@ TPictureCollectionItem* TOrbForm::Picture(const char* name) const {
 
 void TOrbForm::Cue(TOrbCue cue) {
   ++CueCounts[static_cast<size_t>(cue)];
+  // Silent where there is no audio device, or while every voice is busy.
+  if (TWaveCollectionItem* wave = DXWaveList->Items().Find(kCueNames[static_cast<size_t>(cue)]))
+    wave->Play();
 }
 
 void TOrbForm::EndRun() {
@@ -133,6 +140,12 @@ void TOrbForm::DXDrawInitialize(TObject*) {
   Root().DestroyChildren();
   sea_ = new TSeaField(&Root());
   SetUpScene(TOrbPhase::Title);
+  // The sounds last, once (a display that starts again keeps them): a missing or bad
+  // sound file is reported in the error box, and the game plays on without it.
+  TWaveCollection& waves = DXWaveList->Items();
+  if (waves.Count() == 0)
+    for (const char* name : kCueNames)
+      waves.AddFromFile(name, SoundFolder + "/" + name + ".wav");
 }
 
 void TOrbForm::DXDrawFinalize(TObject*) {

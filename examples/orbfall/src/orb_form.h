@@ -43,7 +43,8 @@ public:
   tobrix::TDXSpriteEngine* DXSpriteEngine = nullptr;
   tobrix::TDXTimer* DXTimer = nullptr;
 
-  // Set before the form loads: the archive of pictures and the folder of sounds.
+  // Set before the form loads: the archive of pictures and the folder holding the
+  // sounds pickup.wav, hit.wav and gameover.wav.
   static std::string ArchiveName;
   static std::string SoundFolder;
   // Seed of the run's random numbers, set before the form loads.
