@@ -11,6 +11,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool x11-apps x11-utils openbox imagemagick
   dpkg-dev fakeroot lintian desktop-file-utils appstream man-db abigail-tools
+  doxygen graphviz
   emscripten node-acorn nodejs chromium
 )
 

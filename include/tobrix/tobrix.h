@@ -1,8 +1,14 @@
 #pragma once
 
-// The whole public interface of the engine: application and form, display and
-// surfaces, frame clock, input, picture collections and image lists, sprites and the
-// sprite engine, and the back ends a program chooses between.
+/// \file
+/// The whole public interface of the engine: application and form, display and
+/// surfaces, frame clock, input, picture collections and image lists, sprites and the
+/// sprite engine, and the back ends a program chooses between.
+
+/// \namespace tobrix
+/// Every public name of the engine. A program includes `<tobrix/tobrix.h>` (or the
+/// headers of the parts it uses) and links libtobrix; nothing else is needed on its
+/// include path.
 
 #include <tobrix/export.h>
 
@@ -12,6 +18,7 @@
 #include <tobrix/platform/collection.h>
 #include <tobrix/platform/collection_item.h>
 #include <tobrix/platform/component.h>
+#include <tobrix/platform/data_file.h>
 #include <tobrix/platform/direct_draw.h>
 #include <tobrix/platform/direct_draw_surface.h>
 #include <tobrix/platform/direct_draw_surface_canvas.h>

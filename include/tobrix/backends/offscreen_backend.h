@@ -13,64 +13,93 @@
 
 namespace tobrix {
 
-// A back end without any window: messages, keys, the joystick and the clock are set
-// by its caller, presented frames are kept in memory, and error boxes are recorded.
-// Tests and tools run the real program on it.
+/// A back end without any window: messages, keys, the joystick and the clock are set
+/// by its caller, presented frames are kept in memory, and error boxes are recorded.
+/// Tests and tools run the real program on it.
 class TOBRIX_API TOffscreenBackend : public TBackend {
 public:
+  /// A back end whose window has the focus, whose clock stands at 0, with no key
+  /// down and no joystick, and whose screen offers 640x480, 800x600 and 1024x768 at
+  /// 16 bits and 800x600 at 32 bits.
   TOffscreenBackend();
 
   // --- Driven by the caller ---
+  /// Queues a message for PollEvent and WaitEvent.
   void QueueEvent(const TBackendEvent& event) { events_.push_back(event); }
+  /// Queues a key-down message for key (a virtual-key code) with shift held. The key
+  /// does not count as held (see SetKeyDown).
   void QueueKeyDown(uint16_t key, TShiftState shift = 0);
+  /// Sets whether key counts as held in ReadKeyboard (only its low 8 bits count).
   void SetKeyDown(uint16_t key, bool down) { keys_[key & 0xFF] = down; }
+  /// Lets go of every key.
   void ReleaseAllKeys() { keys_.fill(false); }
+  /// Sets whether the main window has the input focus (HasFocus).
   void SetFocus(bool focus) { focus_ = focus; }
+  /// Plugs in joystick 0 in state, or pulls it out (nothing).
   void SetJoystick(std::optional<TJoystickState> state) { joystick_ = state; }
+  /// Sets the clock (Milliseconds) to ms.
   void SetTime(uint32_t ms) { now_ = ms; }
+  /// Moves the clock on by ms, wrapping around at 2^32; the audio sink mixes the
+  /// frames those milliseconds hold (see below).
   void AdvanceTime(uint32_t ms);
-  // The modes the screen offers; SetDisplayMode refuses every other mode.
+  /// The modes the screen offers; SetDisplayMode refuses every other mode.
   void SetDisplayModesOffered(std::vector<TVideoMode> modes) { modes_ = std::move(modes); }
-  // Modes that the screen lists but refuses to switch to.
+  /// Modes that the screen lists but refuses to switch to.
   void SetDisplayModesRefused(std::vector<TVideoMode> modes) { refused_ = std::move(modes); }
-  // Every mode SetDisplayMode was asked for, in order.
+  /// Every mode SetDisplayMode was asked for, in order.
   const std::vector<TVideoMode>& DisplayModesTried() const { return tried_; }
-  // When set, no window can be made.
+  /// When set, no window can be made.
   void SetWindowFailure(std::string reason) { windowFailure_ = std::move(reason); }
-  // Called by WaitEvent when the queue is empty; without it WaitEvent returns a quit
-  // message, so that a loop with nothing left to do ends instead of waiting forever.
+  /// Called by WaitEvent when the queue is empty; without it WaitEvent returns a quit
+  /// message, so that a loop with nothing left to do ends instead of waiting forever.
   std::function<void()> OnWait;
-  // When set, error boxes stay open as they do in a browser page, ErrorBoxOpen being
-  // true, until CloseErrorBox has closed each of them, the oldest first.
+  /// When set, error boxes stay open as they do in a browser page, ErrorBoxOpen being
+  /// true, until CloseErrorBox has closed each of them, the oldest first.
   void SetErrorBoxesStayOpen(bool stayOpen) { boxesStayOpen_ = stayOpen; }
+  /// Closes the oldest error box still open; nothing when none is.
   void CloseErrorBox() {
     if (openBoxes_ > 0)
       --openBoxes_;
   }
-  // Called for every error box after it is recorded.
+  /// Called for every error box after it is recorded.
   std::function<void(const std::string& caption, const std::string& text)> OnErrorBox;
 
   // --- Observed by the caller ---
+  /// One error box shown.
   struct ErrorBox {
+    /// Its caption (the application's title).
     std::string caption;
+    /// Its text.
     std::string text;
   };
+  /// Every error box shown, the oldest first.
   const std::vector<ErrorBox>& ErrorBoxes() const { return errorBoxes_; }
-  // Every PresentFrame call, and those that put a picture on the screen: a frame equal
-  // to the picture already there is not copied again.
+  /// Every PresentFrame call, and those that put a picture on the screen: a frame equal
+  /// to the picture already there is not copied again.
   int PresentCount() const { return presentCount_; }
+  /// The PresentFrame calls that put a picture on the screen (see PresentCount).
   int ShownCount() const { return shownCount_; }
-  // The last frame presented: RGB565 pixels, rows top to bottom, no padding.
+  /// The last frame presented: RGB565 pixels, rows top to bottom, no padding.
   const std::vector<uint16_t>& Screen() const { return screen_.Pixels(); }
+  /// The width of Screen in pixels; 0 before the first frame.
   int ScreenWidth() const { return screen_.Width(); }
+  /// The height of Screen in pixels; 0 before the first frame.
   int ScreenHeight() const { return screen_.Height(); }
+  /// Whether the main window has been made and not destroyed.
   bool WindowExists() const { return windowExists_; }
+  /// Whether the main window is shown.
   bool WindowShown() const { return windowShown_; }
+  /// Whether the mouse pointer is shown over the window.
   bool CursorVisible() const { return cursorVisible_; }
+  /// The mode the screen was switched to, or none (before a switch or after a restore).
   std::optional<TVideoMode> Mode() const { return mode_; }
+  /// The caption the main window was made with.
   const std::string& WindowCaption() const { return caption_; }
 
   // --- TBackend ---
+  // As the interface says, with what the caller set above: PresentFrame keeps a
+  // 16-bit frame in Screen, ShowErrorBox records the box in ErrorBoxes and calls
+  // OnErrorBox.
   void CreateMainWindow(const std::string& caption, int clientWidth, int clientHeight) override;
   void ShowMainWindow() override { windowShown_ = true; }
   void DestroyMainWindow() override { windowExists_ = windowShown_ = false; }

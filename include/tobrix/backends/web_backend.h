@@ -6,21 +6,23 @@
 
 namespace tobrix {
 
-// The browser: the page's 800x600 canvas "screen", the keyboard through the page's key
-// events, the first game pad through the Gamepad API, and the page's millisecond clock.
-//
-// The browser cannot be waited on: whoever drives the application calls it once per
-// animation frame (TApplication::RunSlice), and a presented frame reaches the screen
-// when that call returns, at the display's refresh. Keys and focus changes arrive
-// between those calls and are queued as messages.
-//
-// The page around the canvas (index.html) provides the error dialog and the message
-// shown when the program has ended; this back end keeps the page's
-// window.tobrixStatus = { frames, ended, errors } up to date. Alt+Enter switches the
-// page between full screen and a window.
+/// The browser: the page's 800x600 canvas "screen", the keyboard through the page's key
+/// events, the first game pad through the Gamepad API, and the page's millisecond clock.
+///
+/// The browser cannot be waited on: whoever drives the application calls it once per
+/// animation frame (TApplication::RunSlice), and a presented frame reaches the screen
+/// when that call returns, at the display's refresh. Keys and focus changes arrive
+/// between those calls and are queued as messages.
+///
+/// The page around the canvas (index.html) provides the error dialog and the message
+/// shown when the program has ended; this back end keeps the page's
+/// window.tobrixStatus = { frames, ended, errors } up to date. Alt+Enter switches the
+/// page between full screen and a window.
 class TOBRIX_API TWebBackend : public TBackend {
 public:
+  /// Starts listening to the page's keys, focus and visibility.
   TWebBackend();
+  /// Stops listening to the page and destroys the window.
   ~TWebBackend() override;
   TWebBackend(const TWebBackend&) = delete;
   TWebBackend& operator=(const TWebBackend&) = delete;
@@ -32,16 +34,16 @@ public:
   bool HasFocus() override;
 
   bool PollEvent(TBackendEvent& event) override;
-  // Nothing can block in a browser: hands back a queued message, or else a quit
-  // message, since a loop that waits here would never let the page run.
+  /// Nothing can block in a browser: hands back a queued message, or else a quit
+  /// message, since a loop that waits here would never let the page run.
   void WaitEvent(TBackendEvent& event) override;
   void PostQuit() override;
 
   std::vector<TVideoMode> DisplayModes() override;
   bool SetDisplayMode(const TVideoMode& mode) override;
   void RestoreDisplayMode() override;
-  // Counts the frame in window.tobrixStatus.frames; puts it on the canvas when it
-  // differs from the picture there.
+  /// Counts the frame in window.tobrixStatus.frames; puts it on the canvas when it
+  /// differs from the picture there.
   void PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) override;
   void InvalidateScreen() override;
 
@@ -50,13 +52,13 @@ public:
 
   uint32_t Milliseconds() override;
 
-  // Queues the error for the page's modal dialog, which shows the boxes one at a
-  // time in order, and writes "error: TEXT" to the console; returns at once.
-  // ErrorBoxOpen stays true until the last box waiting has been closed.
+  /// Queues the error for the page's modal dialog, which shows the boxes one at a
+  /// time in order, and writes "error: TEXT" to the console; returns at once.
+  /// ErrorBoxOpen stays true until the last box waiting has been closed.
   void ShowErrorBox(const std::string& caption, const std::string& text) override;
   bool ErrorBoxOpen() override;
 
-  // Tells the page that the program has ended.
+  /// Tells the page that the program has ended.
   void ReportEnded();
 
   /// Opens a Web Audio output on the page, which pulls blocks of 2048 frames from

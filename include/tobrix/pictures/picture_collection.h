@@ -15,62 +15,67 @@ namespace tobrix {
 class TCustomDXDraw;
 class TStream;
 
+/// The error raised by a picture collection: a name not found, a display that is not
+/// started.
 TOBRIX_ERROR_CLASS(EPictureCollectionError, Exception);
 
-// The named pictures of an image list, in order, found by name without regard to
-// letter case. The collection is bound to a display (Activate) or not; while the
-// display it is bound to is started, its pictures can have surfaces.
+/// The named pictures of an image list, in order, found by name without regard to
+/// letter case. The collection is bound to a display (Activate) or not; while the
+/// display it is bound to is started, its pictures can have surfaces.
 class TOBRIX_API TPictureCollection : public THashCollection {
 public:
+  /// The colour table stored with an archive: 1024 bytes.
   using TColorTable = std::array<uint8_t, 1024>;
 
-  // owner (the image list) is reported by GetOwner; not owned.
+  /// owner (the image list) is reported by GetOwner; not owned.
   explicit TPictureCollection(TObject* owner = nullptr);
-  // Unbinds (freeing every surface) and destroys the items.
+  /// Unbinds (freeing every surface) and destroys the items.
   ~TPictureCollection() override;
   const char* ClassName() const override { return "TPictureCollection"; }
 
-  // The picture at position index; EListError "List index out of bounds (%d)" when
-  // index is not a position. Lives until the item is destroyed or the collection
-  // cleared or loaded.
+  /// The picture at position index; EListError "List index out of bounds (%d)" when
+  /// index is not a position. Lives until the item is destroyed or the collection
+  /// cleared or loaded.
   TPictureCollectionItem* Items(int index) const {
     return static_cast<TPictureCollectionItem*>(THashCollection::Items(index));
   }
-  // The item found by IndexOfName(name); EPictureCollectionError "Image '%s' not
-  // found" when there is none. Never none.
+  /// The item found by IndexOfName(name); EPictureCollectionError "Image '%s' not
+  /// found" when there is none. Never none.
   TPictureCollectionItem* FindItem(std::string_view name) const;
 
-  // The display the pictures are bound to, or none; not owned.
+  /// The display the pictures are bound to, or none; not owned.
   TCustomDXDraw* Display() const { return display_; }
-  // Bound to a display that is started.
+  /// Bound to a display that is started.
   bool IsActive() const;
-  // Unbinds, then binds to display and activates every item.
-  // EPictureCollectionError "TPictureCollection cannot be initialized" when display
-  // is none or not started (the display stays set, the items inactive).
+  /// Unbinds, then binds to display and activates every item.
+  /// EPictureCollectionError "TPictureCollection cannot be initialized" when display
+  /// is none or not started (the display stays set, the items inactive).
   void Activate(TCustomDXDraw* display);
-  // Deactivates every item and unbinds (also when an item fails).
+  /// Deactivates every item and unbinds (also when an item fails).
   void Deactivate();
-  // Rebuilds every item's surfaces, in order.
+  /// Rebuilds every item's surfaces, in order.
   void RebuildSurfaces();
 
-  // 1024 bytes stored with the archive and replaced by each load; zero at first.
-  // Nothing here interprets them.
+  /// 1024 bytes stored with the archive and replaced by each load; zero at first.
+  /// Nothing here interprets them.
   const TColorTable& ColorTable() const { return colorTable_; }
+  /// Replaces the colour table; nothing else changes.
   void SetColorTable(const TColorTable& table) { colorTable_ = table; }
 
-  // Replaces the pictures by the archive in the file. EFOpenError "Cannot open file
-  // %s" when it cannot be opened (the collection is then unchanged); otherwise as
-  // LoadFromStream.
+  /// Replaces the pictures by the archive in the file. EFOpenError "Cannot open file
+  /// %s" when it cannot be opened (the collection is then unchanged); otherwise as
+  /// LoadFromStream.
   void LoadFromFile(const std::string& fileName);
-  // Replaces the pictures by the archive read from the stream's position and, when
-  // bound to a started display, activates them and builds their surfaces. On an
-  // error of the archive the items read before it stay, inactive.
+  /// Replaces the pictures by the archive read from the stream's position and, when
+  /// bound to a started display, activates them and builds their surfaces. On an
+  /// error of the archive the items read before it stay, inactive.
   void LoadFromStream(TStream& stream);
 
-  // The stored properties ("ColorTable") and items, as the archive reader sees them.
+  /// The stored properties ("ColorTable") and items, as the archive reader sees them.
   static const TClassInfo& ClassInfo();
 
 protected:
+  /// Makes TPictureCollectionItems.
   TCollectionItem* NewItem() override;
 
 private:

@@ -18,49 +18,52 @@ struct TClassInfo;
 // object as a TObject; the reader only ever hands them objects of the class that the
 // description belongs to.
 
-// The kinds of published property the reader can set.
+/// The kinds of published property the reader can set.
 enum class TPropertyKind {
-  Integer, // tags 2, 3, 4
-  Color,   // as Integer, or tag 7 with a colour name
-  Boolean, // tags 8, 9, or tag 7 with False or True
-  String,  // tags 6, 12, 18, 20
-  Object,  // an object reached through the property; a collection takes tag 14
+  Integer, ///< tags 2, 3, 4
+  Color,   ///< as Integer, or tag 7 with a colour name
+  Boolean, ///< tags 8, 9, or tag 7 with False or True
+  String,  ///< tags 6, 12, 18, 20
+  Object,  ///< an object reached through the property; a collection takes tag 14
 };
 
-// An object together with the description of its class.
+/// An object together with the description of its class.
 struct TOBRIX_API TBoundObject {
-  TObject* Object = nullptr;
-  const TClassInfo* Info = nullptr;
+  TObject* Object = nullptr;        ///< The object; not owned.
+  const TClassInfo* Info = nullptr; ///< The description of its class; static.
 };
 
+/// One published property of a class: its name, its kind and the function that sets
+/// (or, for an object, reaches) it. Descriptions are static tables.
 struct TOBRIX_API TPropertyInfo {
-  std::string_view Name;
-  TPropertyKind Kind = TPropertyKind::Integer;
-  // Integer, Color and Boolean (0 or 1).
+  std::string_view Name;                       ///< The name the stream gives it.
+  TPropertyKind Kind = TPropertyKind::Integer; ///< Which of the functions below is set.
+  /// Integer, Color and Boolean (0 or 1).
   void (*SetOrdinal)(TObject& object, int32_t value) = nullptr;
-  // String: single-byte text.
+  /// String: single-byte text.
   void (*SetString)(TObject& object, const std::string& value) = nullptr;
-  // Object: the object the property refers to (it lives as long as its owner) and
-  // its description; an object with an ItemInfo is a TCollection.
+  /// Object: the object the property refers to (it lives as long as its owner) and
+  /// its description; an object with an ItemInfo is a TCollection.
   TBoundObject (*GetObject)(TObject& object) = nullptr;
 };
 
-// A property that is not published but stored as a binary block under its name.
+/// A property that is not published but stored as a binary block under its name.
 struct TOBRIX_API TStoredPropertyInfo {
-  std::string_view Name;
-  // Reads the block, given as a stream over its bytes that lives for the call.
+  std::string_view Name; ///< The name the block is stored under.
+  /// Reads the block, given as a stream over its bytes that lives for the call.
   void (*ReadBinary)(TObject& object, TStream& block) = nullptr;
 };
 
+/// What the component reader knows of a class (see TPropertyInfo).
 struct TOBRIX_API TClassInfo {
-  std::span<const TPropertyInfo> Properties = {};
-  std::span<const TStoredPropertyInfo> StoredProperties = {};
-  // For a collection: the description of its items, which its Add() creates.
+  std::span<const TPropertyInfo> Properties = {};             ///< The published properties.
+  std::span<const TStoredPropertyInfo> StoredProperties = {}; ///< The binary-block properties.
+  /// For a collection: the description of its items, which its Add() creates.
   const TClassInfo* ItemInfo = nullptr;
 };
 
-// Whether two names are equal when ASCII letters are compared without regard to
-// case; other bytes must be equal. Property and identifier names match this way.
+/// Whether two names are equal when ASCII letters are compared without regard to
+/// case; other bytes must be equal. Property and identifier names match this way.
 inline bool SameAsciiText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -72,8 +75,8 @@ inline bool SameAsciiText(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Whether name is an identifier: ASCII letters, digits and underscores, not starting
-// with a digit, and not empty.
+/// Whether name is an identifier: ASCII letters, digits and underscores, not starting
+/// with a digit, and not empty.
 inline bool IsValidIdent(std::string_view name) {
   if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
   for (const char c : name) {

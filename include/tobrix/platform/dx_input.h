@@ -8,7 +8,8 @@
 
 namespace tobrix {
 
-// The input states in bit order.
+/// The input states in bit order.
+/// \sa TDXInputStates
 enum TDXInputState : uint8_t {
   stUp, stDown, stLeft, stRight,
   stButton1, stButton2, stButton3, stButton4, stButton5, stButton6, stButton7, stButton8,
@@ -17,18 +18,26 @@ enum TDXInputState : uint8_t {
   stButton23, stButton24, stButton25, stButton26, stButton27, stButton28, stButton29,
   stButton30, stButton31, stButton32,
 };
+/// How many input states there are.
 constexpr int kInputStateCount = 36;
 
-// A set of input states; a state's position is its bit number.
+/// A set of input states; a state's position is its bit number.
 class TOBRIX_API TDXInputStates {
 public:
   TDXInputStates() = default;
+  /// The set whose members are the bits of bits; bits above the last state are dropped.
   explicit TDXInputStates(uint64_t bits) : bits_(bits & kAll) {}
+  /// Whether s is in the set.
   bool Contains(TDXInputState s) const { return (bits_ >> s) & 1; }
+  /// Adds s.
   void Include(TDXInputState s) { bits_ |= uint64_t{1} << s; }
+  /// Removes s.
   void Exclude(TDXInputState s) { bits_ &= ~(uint64_t{1} << s); }
+  /// The set as bits, bit n for the state numbered n.
   uint64_t Bits() const { return bits_; }
+  /// The union of both sets.
   TDXInputStates operator|(TDXInputStates o) const { return TDXInputStates(bits_ | o.bits_); }
+  /// Equal when both hold the same states.
   bool operator==(const TDXInputStates&) const = default;
 
 private:
@@ -36,55 +45,73 @@ private:
   uint64_t bits_ = 0;
 };
 
-// For every state three virtual-key codes; 0 is an empty slot.
+/// For every state three virtual-key codes; 0 is an empty slot.
 using TKeyAssignList = std::array<std::array<int32_t, 3>, kInputStateCount>;
 
+/// How the keyboard takes part in the input states.
 struct TOBRIX_API TKeyboardSettings {
-  bool Enabled = true;
-  bool BindInputStates = true;
-  bool ForceFeedback = false;
-  TKeyAssignList Assigns{};
+  bool Enabled = true;         ///< The keyboard is read at all.
+  bool BindInputStates = true; ///< Its keys set input states (through Assigns).
+  bool ForceFeedback = false;  ///< Stored; a keyboard has no force feedback.
+  TKeyAssignList Assigns{};    ///< The keys of every state.
 
-  // Takes the key table from its stored form: 36 x 3 little-endian 32-bit integers,
-  // state after state, slot 1 to slot 3 (432 bytes). Returns false, leaving the
-  // table as it was, when the size is wrong.
+  /// Takes the key table from its stored form: 36 x 3 little-endian 32-bit integers,
+  /// state after state, slot 1 to slot 3 (432 bytes). Returns false, leaving the
+  /// table as it was, when the size is wrong.
   bool ReadAssigns(const uint8_t* bytes, size_t size);
 };
 
+/// How a joystick takes part in the input states: each axis, scaled from the range
+/// -1000 to 1000 onto -Range to Range, counts as pushed beyond its dead zone; buttons 1
+/// to 32 set stButton1 to stButton32.
 struct TOBRIX_API TJoystickSettings {
-  bool Enabled = true;
-  bool BindInputStates = true;
-  bool ForceFeedback = false;
-  int ID = 0;
-  bool AutoCenter = true;
+  bool Enabled = true;         ///< The joystick is read at all.
+  bool BindInputStates = true; ///< Its axes and buttons set input states.
+  bool ForceFeedback = false;  ///< Stored; no effects are played.
+  int ID = 0;                  ///< Which joystick, counted from 0.
+  bool AutoCenter = true;      ///< Stored; the device's own centring is always used.
+  ///@{
+  /// Scaled positions from -DeadZone to DeadZone count as centred (X: left and right,
+  /// Y: up and down; Z is stored).
   int DeadZoneX = 50, DeadZoneY = 50, DeadZoneZ = 50;
+  ///@}
+  ///@{
+  /// The scaled value of an axis pushed all the way (Z is stored).
   int RangeX = 1000, RangeY = 1000, RangeZ = 1000;
+  ///@}
 };
 
+/// The mouse's settings: stored; the mouse sets no input states.
 struct TOBRIX_API TMouseSettings {
-  bool Enabled = false;
-  bool BindInputStates = false;
-  bool ForceFeedback = false;
+  bool Enabled = false;         ///< Stored.
+  bool BindInputStates = false; ///< Stored.
+  bool ForceFeedback = false;   ///< Stored.
 };
 
-// Keyboard and joystick state sampled into one set of input states.
+/// Keyboard and joystick state sampled into one set of input states.
 class TOBRIX_API TDXInput : public TComponent {
 public:
+  /// An input component owned by owner; it reads the devices of the application's
+  /// back end.
   explicit TDXInput(TComponent* owner) : TComponent(owner) {}
   const char* ClassName() const override { return "TDXInput"; }
 
+  /// Devices are read only while the main window has the input focus; without it
+  /// PollInput clears States.
   bool ActiveOnly = true;
+  /// Stored; the devices are always read through the back end.
   bool UseDirectInput = true;
-  TKeyboardSettings Keyboard;
-  TJoystickSettings Joystick;
-  TMouseSettings Mouse;
+  TKeyboardSettings Keyboard; ///< The keyboard's part.
+  TJoystickSettings Joystick; ///< The joystick's part.
+  TMouseSettings Mouse;       ///< The mouse's part (stored only).
 
-  // Samples every enabled device and brings States up to date: afterwards it holds
-  // exactly the states active on at least one bound device.
+  /// Samples every enabled device and brings States up to date: afterwards it holds
+  /// exactly the states active on at least one bound device.
   void PollInput();
+  /// The states of the last PollInput.
   TDXInputStates States;
 
-  // The states one keyboard sample gives, from the keys down (by virtual-key code).
+  /// The states one keyboard sample gives, from the keys down (by virtual-key code).
   static TDXInputStates KeyboardStates(const TKeyAssignList& assigns,
                                        const std::array<bool, 256>& down);
 };

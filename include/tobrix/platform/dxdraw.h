@@ -15,102 +15,142 @@ class TDirectDraw;
 class TDirectDrawSurface;
 class TForm;
 
-// The notices a display sends to its listeners.
+/// The notices a display sends to its listeners.
 enum TDXDrawNotifyType {
-  dnDestroying,
-  dnInitializing,
-  dnInitialized,
-  dnFinalizing,
-  dnRestored,
-  dnSurfaceSized,
-  dnSurfaceInitialized,
-  dnSurfaceFinalizing,
+  dnDestroying,         ///< The display is being destroyed: drop every link to it.
+  dnInitializing,       ///< A start begins; nothing exists yet.
+  dnInitialized,        ///< The screen mode is set and the surfaces exist.
+  dnFinalizing,         ///< The display stops; its surfaces go after this notice.
+  dnRestored,           ///< The surfaces were restored (cleared): rebuild what they held.
+  dnSurfaceSized,       ///< The surface size is known (settings applied, or a start).
+  dnSurfaceInitialized, ///< The start has gone through OnInitialize.
+  dnSurfaceFinalizing,  ///< A display that sent dnSurfaceInitialized stops.
 };
 
+/// The options of a display, as bits of TDXDrawOptions. Two change what the display
+/// does: doWaitVBlank and doSystemMemory; the others are stored with the settings, as
+/// the back end decides how the window covers the screen.
 enum TDXDrawOption {
-  doFullScreen = 1 << 0,
-  doNoWindowChange = 1 << 1,
-  doAllowReboot = 1 << 2,
-  doWaitVBlank = 1 << 3,
-  doAllowPalette256 = 1 << 4,
-  doSystemMemory = 1 << 5,
-  doStretch = 1 << 6,
-  doCenter = 1 << 7,
-  doFlip = 1 << 8,
-  do3D = 1 << 9,
-  doDirectX7Mode = 1 << 10,
-  doHardware = 1 << 11,
-  doSelectDriver = 1 << 12,
+  doFullScreen = 1 << 0,      ///< Stored: the window covers the screen.
+  doNoWindowChange = 1 << 1,  ///< Stored.
+  doAllowReboot = 1 << 2,     ///< Stored.
+  doWaitVBlank = 1 << 3,      ///< Present waits for the screen's refresh.
+  doAllowPalette256 = 1 << 4, ///< Stored.
+  doSystemMemory = 1 << 5,    ///< The back surface is made in system memory.
+  doStretch = 1 << 6,         ///< Stored.
+  doCenter = 1 << 7,          ///< Stored.
+  doFlip = 1 << 8,            ///< Stored.
+  do3D = 1 << 9,              ///< Stored.
+  doDirectX7Mode = 1 << 10,   ///< Stored.
+  doHardware = 1 << 11,       ///< Stored.
+  doSelectDriver = 1 << 12,   ///< Stored.
 };
+/// A combination of TDXDrawOption bits.
 using TDXDrawOptions = uint32_t;
 
-// The screen mode a display asks for, and how far a replacement may differ.
+/// The screen mode a display asks for, and how far a replacement may differ.
+/// When the screen does not take the mode asked for, the display tries the modes the
+/// screen offers that these settings allow, smallest first: those of the same shape,
+/// then the others.
 struct TOBRIX_API TDXDrawDisplay {
-  int Width = 640;
-  int Height = 480;
-  int BitCount = 8;
-  bool FixedBitCount = true;
-  bool FixedRatio = false;
+  int Width = 640;           ///< The mode's width in pixels.
+  int Height = 480;          ///< The mode's height in pixels.
+  int BitCount = 8;          ///< The mode's bits per pixel.
+  bool FixedBitCount = true; ///< A replacement must have BitCount bits per pixel.
+  bool FixedRatio = false;   ///< Stored; replacements of the same shape come first anyway.
+  /// A replacement must have the same size; otherwise it must be at least as large.
   bool FixedSize = false;
 };
 
 class TCustomDXDraw;
+/// A listener's handler: sender is the display, kind the notice.
 using TDXDrawNotifyEvent = std::function<void(TCustomDXDraw* sender, TDXDrawNotifyType kind)>;
+/// A plain event handler; sender is the object that fires it.
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
-// The display: switches the screen mode, owns the screen surface and the back
-// surface that frames are drawn into, presents frames, and tells its listeners about
-// every step of its life.
+/// The display: switches the screen mode, owns the screen surface and the back
+/// surface that frames are drawn into, presents frames, and tells its listeners about
+/// every step of its life.
 class TOBRIX_API TCustomDXDraw : public TComponent {
 public:
+  /// A display placed on owner, which must be the form whose window it draws in
+  /// (Initialize raises EDXDrawError "Form not found" otherwise).
   explicit TCustomDXDraw(TComponent* owner);
+  /// Stops the display when it runs, sends dnDestroying and drops every listener.
   ~TCustomDXDraw() override;
   const char* ClassName() const override { return "TCustomDXDraw"; }
 
   // Settings.
+  /// Start by itself the first time the window is shown.
   bool AutoInitialize = false;
+  /// Stored; the back surface is always SurfaceWidth x SurfaceHeight.
   bool AutoSize = true;
-  int SurfaceWidth = 640;
-  int SurfaceHeight = 480;
-  TDXDrawDisplay Display;
-  TDXDrawOptions Options = 0;
-  TColor Color = clBtnFace;
-  int TabOrder = 0;
+  int SurfaceWidth = 640;     ///< The back surface's width in pixels.
+  int SurfaceHeight = 480;    ///< The back surface's height in pixels.
+  TDXDrawDisplay Display;     ///< The screen mode asked for.
+  TDXDrawOptions Options = 0; ///< TDXDrawOption bits.
+  TColor Color = clBtnFace;   ///< Stored: the control's colour on the form.
+  int TabOrder = 0;           ///< Stored: the control's place in the form's tab order.
+  /// Called when the display has started, before the first restore pass: the place
+  /// to load pictures and build the scene. An error raised here leaves the display
+  /// started and ends the start.
   TNotifyEvent OnInitialize;
+  /// Called when a display whose OnInitialize ran stops, before the surfaces go.
   TNotifyEvent OnFinalize;
 
-  // The mouse pointer over the display: -1 hides it.
+  /// The mouse pointer over the display: -1 hides it.
   int Cursor() const { return cursor_; }
+  /// Sets the pointer; -1 hides it over the window, anything else shows it.
   void SetCursor(int cursor);
 
-  // Starts the display: screen mode, surfaces, notices, OnInitialize, restore pass.
+  /// Starts the display: screen mode, surfaces, notices, OnInitialize, restore pass.
+  /// Raises EDXDrawError, EDirectDrawError or EDirectDrawSurfaceError when the window,
+  /// the screen mode or a surface cannot be had; the display then stays stopped.
   void Initialize();
-  // Stops a started display: notices, OnFinalize, surfaces released, mode restored.
+  /// Stops a started display: notices, OnFinalize, surfaces released, mode restored.
   void Finalize();
 
+  /// Whether the display is started.
   bool Initialized() const { return initialized_; }
+  /// Whether the start went through OnInitialize (dnSurfaceInitialized was sent).
   bool SurfaceInitialized() const { return surfaceInitialized_; }
-  // Whether frames can be drawn now; brings lost surfaces back first.
+  /// Whether frames can be drawn now; brings lost surfaces back first.
   bool ReadyToDraw();
-  // Clears both surfaces to 0 and sends dnRestored when both can be restored.
+  /// Clears both surfaces to 0 and sends dnRestored when both can be restored.
   bool Restore();
-  // Shows BackSurface on the screen (after the vertical blank with doWaitVBlank).
+  /// Shows BackSurface on the screen (after the vertical blank with doWaitVBlank).
   void Present();
 
+  /// The surface frames are drawn into; owned by the display, null while it is
+  /// stopped. The pointer lives until the display stops.
   TDirectDrawSurface* BackSurface() const { return back_.get(); }
+  /// The screen's surface, of the screen mode's size; owned, null while stopped.
   TDirectDrawSurface* Primary() const { return primary_.get(); }
+  /// The device object every surface of the display is made on; owned, null while
+  /// stopped.
   TDirectDraw* DDraw() const { return dd_.get(); }
+  /// The screen mode the display runs in; all zero while stopped.
   TVideoMode CurrentMode() const;
 
+  /// Registers handler for component (replacing its earlier one) and replays the
+  /// display's state to it at once: dnSurfaceSized, and for a started display
+  /// dnInitialized, dnSurfaceInitialized and dnRestored as far as the start has come.
+  /// Notices go to the newest listener first.
   void AddListener(TDXDrawNotifyEvent handler, TComponent* component);
+  /// Withdraws component's handler, which first hears dnSurfaceFinalizing and
+  /// dnFinalizing as far as the display is started. Nothing when it has none.
   void RemoveListener(TComponent* component);
 
   // The window's messages that the display watches: first show, focus regained and
   // the window handle's destruction.
+  /// The window is shown: the first show starts a display set to AutoInitialize.
   void WindowShown();
+  /// The window got the focus back: a started display restores its surfaces.
   void WindowActivated();
+  /// The window handle is going: the display stops.
   void WindowDestroying();
 
+  /// Sends dnSurfaceSized once the settings are applied.
   void Loaded() override;
 
 private:
@@ -137,8 +177,10 @@ private:
   int cursor_ = 0;
 };
 
+/// The display as placed on a form.
 class TOBRIX_API TDXDraw : public TCustomDXDraw {
 public:
+  /// As TCustomDXDraw's.
   using TCustomDXDraw::TCustomDXDraw;
   const char* ClassName() const override { return "TDXDraw"; }
 };

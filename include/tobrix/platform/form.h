@@ -11,60 +11,72 @@ namespace tobrix {
 
 class TCustomDXDraw;
 
+/// The frame of a form's window: none, fixed, resizable, a dialog's, a tool window's
+/// fixed or resizable one. Stored with the settings; the back end decides how the
+/// window looks.
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 
+/// A form's font; stored with its settings.
 struct TOBRIX_API TFormFont {
-  std::string Name = "MS Sans Serif";
-  int Height = -11;
-  int Charset = 1; // the default character set
-  TColor Color = clWindowText;
-  uint8_t Style = 0;
+  std::string Name = "MS Sans Serif"; ///< The face's name.
+  int Height = -11;                   ///< Negative: the letters' height in pixels.
+  int Charset = 1;                    ///< the default character set
+  TColor Color = clWindowText;        ///< The text colour.
+  uint8_t Style = 0;                  ///< Bold, italic, underline, strike-out bits.
 };
 
+/// A key handler: sender is the form, key the virtual-key code (setting it to 0
+/// swallows the key), shift the modifiers held.
 using TKeyEvent = std::function<void(TObject* sender, uint16_t& key, TShiftState shift)>;
 
-// A top-level window hosting components. Its window handle is made when the form is
-// loaded and destroyed when the form is torn down; the displays among its components
-// watch its messages (first show, activation, handle destruction).
+/// A top-level window hosting components. Its window handle is made when the form is
+/// loaded and destroyed when the form is torn down; the displays among its components
+/// watch its messages (first show, activation, handle destruction).
 class TOBRIX_API TForm : public TComponent {
 public:
+  /// A form without owner; the application that makes it (TApplication::CreateForm)
+  /// owns it.
   TForm();
+  /// Tears the form down (Teardown) if that has not been done.
   ~TForm() override;
   const char* ClassName() const override { return "TForm"; }
 
   // Settings.
-  TFormBorderStyle BorderStyle = bsSizeable;
-  std::string Caption;
-  int ClientWidth = 0;
-  int ClientHeight = 0;
-  int Left = 0;
-  int Top = 0;
-  TColor Color = clBtnFace;
-  TFormFont Font;
-  int PixelsPerInch = 96;
-  TKeyEvent OnKeyDown;
+  TFormBorderStyle BorderStyle = bsSizeable; ///< The window's frame.
+  std::string Caption;                       ///< The window's title.
+  int ClientWidth = 0;                       ///< The window's inside width in pixels.
+  int ClientHeight = 0;                      ///< The window's inside height in pixels.
+  int Left = 0;                              ///< Stored: the window's position on the desktop.
+  int Top = 0;                               ///< Stored: the window's position on the desktop.
+  TColor Color = clBtnFace;                  ///< Stored: the window's background colour.
+  TFormFont Font;                            ///< Stored: the window's font.
+  int PixelsPerInch = 96;                    ///< Stored: the resolution the form was laid out at.
+  TKeyEvent OnKeyDown;                       ///< Called for every key pressed in the window.
 
-  // Creates the components from the stored description (ReadState), gives each its
-  // end-of-loading notification in creation order, then makes the window.
+  /// Creates the components from the stored description (ReadState), gives each its
+  /// end-of-loading notification in creation order, then makes the window.
   void Load();
-  // Shows the window; the first show starts the displays that start by themselves.
+  /// Shows the window; the first show starts the displays that start by themselves.
   void Show();
-  // Closes the form; closing the application's main form ends the application.
+  /// Closes the form; closing the application's main form ends the application.
   void Close();
 
+  /// Whether the window exists (from Load until DestroyHandle).
   bool HandleAllocated() const { return handleAllocated_; }
-  // Destroys the window handle: the displays stop first.
+  /// Destroys the window handle: the displays stop first.
   void DestroyHandle();
-  // The whole tear-down before deletion: the handle, then the displays (the form's
-  // controls), then the other components, the last created first.
+  /// The whole tear-down before deletion: the handle, then the displays (the form's
+  /// controls), then the other components, the last created first.
   void Teardown();
 
   // Messages delivered by the application.
+  /// A key was pressed: calls OnKeyDown.
   void KeyDown(uint16_t& key, TShiftState shift);
+  /// The window got the input focus: the displays restore their surfaces.
   void Activated();
 
 protected:
-  // Creates the components and applies their stored settings.
+  /// Creates the components and applies their stored settings.
   virtual void ReadState() {}
 
 private:
