@@ -1,6 +1,7 @@
 # The Debian packages, one per install component, made by cpack in the build folder (or
 # the "package" target, or `cmake --workflow --preset package`):
-#   tobrix         the demo, its tools, its graphics archive and desktop files (game)
+#   tobrix         the demo, its tools, its graphics archive and desktop files, and the
+#                  second game, Orbfall (game)
 #   libtobrix0     the engine's shared library (library)
 #   libtobrix-dev  headers, the static library, the CMake and pkg-config files (development)
 #   libtobrix-doc  the API documentation in HTML (doc), when the build makes it
@@ -50,7 +51,9 @@ and a heap of stones, in which a hero walks in eight directions with the arrow
 keys, the numeric keypad or a joystick, and is pushed back by the trees and the
 stones. The package also holds the tools for its graphics archives: tfxdump
 prints and exports an archive's pictures, tfxpack packs pictures into one, and
-tobrix-replay runs the demo headless from a key script.")
+tobrix-replay runs the demo headless from a key script. A second game comes
+with it, Orbfall: steer a glider over the sea, catch the falling orbs and dodge
+the rocks.")
 
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME ${tobrix_library_package})
 set(CPACK_DEBIAN_LIBRARY_FILE_NAME DEB-DEFAULT)

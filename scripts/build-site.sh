@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the demo for the browser: the page, tobrix.js and tobrix.wasm from the web
 # preset (Emscripten), and gfx.tfx drawn by the native build's gfxbuild, all in
-# WEB_BUILD/site. With --serve it then serves the site on 127.0.0.1 and prints the
-# address (any free port, or the one given: --serve 8080).
+# WEB_BUILD/site, and beside it the second game, Orbfall, in WEB_BUILD/site/orbfall
+# (its orbfall.tfx and sounds made by the native build). With --serve it then serves
+# the site on 127.0.0.1 and prints the address (any free port, or the one given:
+# --serve 8080).
 #
 #   scripts/build-site.sh [--native-build DIR] [--web-build DIR] [--serve [PORT]]
 #
@@ -35,11 +37,13 @@ export NODE_PATH=/usr/share/nodejs
 # The archive comes from the native build; its gfxbuild is a host tool.
 cd "$root"
 [ -f "$native/CMakeCache.txt" ] || cmake --preset default -B "$native" >/dev/null
-cmake --build "$native" --target gfx >/dev/null
+cmake --build "$native" --target gfx orbfall_data >/dev/null
 
 [ -f "$web/CMakeCache.txt" ] || cmake --preset web -B "$web" >/dev/null
-cmake --build "$web" --target tobrix_demo >/dev/null
+cmake --build "$web" --target tobrix_demo orbfall >/dev/null
 cp "$native/gfx.tfx" "$web/site/gfx.tfx"
+cp "$native/examples/orbfall/data/orbfall.tfx" "$web/site/orbfall/orbfall.tfx"
+cp -r "$native/examples/orbfall/data/orbfall-sounds" "$web/site/orbfall/"
 echo "Site: $web/site"
 
 if [ "$serve" = 1 ]; then

@@ -3,7 +3,7 @@
 //   node browser_test.mjs CASE
 //
 // CASE is one of: loads, rest-frame, walk, missing-archive, key-held-error, two-errors,
-// no-canvas. The environment names the pieces: TOBRIX_SITE (the built site),
+// no-canvas, orbfall. The environment names the pieces: TOBRIX_SITE (the built site),
 // TOBRIX_REPLAY, TOBRIX_TFXDUMP and TOBRIX_TFXPACK (the native tools), TOBRIX_ARCHIVE
 // (the gfx.tfx the site and the tools read). Exits 0 when the case holds, 1 with the
 // reason otherwise.
@@ -474,6 +474,63 @@ const cases = {
       if (problems.pageErrors.length || problems.failedRequests.length)
         fail(`unexpected problems: ${[...problems.failedRequests, ...problems.pageErrors].join(' | ')}`);
     }, site));
+  },
+
+  // The second game's page: the title screen, Space starts a run, steering catches
+  // orbs (the score rises), the lives run out (game over), Space goes back to the
+  // title; Esc ends the program. A run that ends without an orb is followed by
+  // another, for at most two minutes.
+  async orbfall() {
+    const server = await serve(env('TOBRIX_SITE'));
+    try {
+      const { page, problems, close } = await openPage(new URL('orbfall/', server.url).href);
+      try {
+        const game = () => page.evaluate(() => ({ ...window.orbfallStatus }));
+        const waitForPhase = (phase) => page.waitForFunction(
+          (p) => window.orbfallStatus.phase === p, phase, { timeout: 20000 }).catch(async () => {
+          fail(`waiting for ${phase}: ${JSON.stringify(await game())} ${JSON.stringify(await status(page))}`);
+        });
+        // The game samples the keys once a frame: a key is held for a few frames.
+        const tap = async (key) => {
+          await page.keyboard.down(key);
+          await waitForMoreFrames(page, 3);
+          await page.keyboard.up(key);
+        };
+        await waitForFrames(page, 10);
+        await page.focus('#screen');
+        if ((await game()).phase !== 'title') fail(`the page starts in ${JSON.stringify(await game())}`);
+        const deadline = Date.now() + 120000;
+        let scored = 0;
+        const moves = [['ArrowLeft'], ['ArrowRight', 'ArrowUp'], ['ArrowLeft', 'ArrowDown'], ['ArrowRight']];
+        while (!scored) {
+          if (Date.now() > deadline) fail('no run caught an orb in two minutes');
+          await tap('Space');
+          await waitForPhase('play');
+          const start = await game();
+          if (start.score !== 0 || start.lives !== 3) fail(`a run starts with ${JSON.stringify(start)}`);
+          for (let move = 0; (await game()).phase === 'play'; ++move) {
+            if (Date.now() > deadline) fail(`the run did not end: ${JSON.stringify(await game())}`);
+            const keys = moves[move % moves.length];
+            for (const key of keys) await page.keyboard.down(key);
+            await waitForMoreFrames(page, 40);
+            for (const key of keys) await page.keyboard.up(key);
+          }
+          const over = await game();
+          if (over.phase !== 'over' || over.lives !== 0) fail(`the run ended with ${JSON.stringify(over)}`);
+          scored = over.score;
+          // The game-over screen takes the key after a second.
+          await waitForMoreFrames(page, 90);
+          await tap('Space');
+          await waitForPhase('title');
+        }
+        await expectEndsOnEscape(page);
+        expectClean(problems);
+      } finally {
+        await close();
+      }
+    } finally {
+      server.stop();
+    }
   },
 };
 

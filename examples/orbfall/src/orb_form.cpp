@@ -1,0 +1,227 @@
+#include "orb_form.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "sea_field.h"
+#include "ship.h"
+#include <tobrix/pictures/dx_image_list.h>
+#include <tobrix/pictures/picture_collection.h>
+#include <tobrix/pictures/picture_collection_item.h>
+#include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/direct_draw_surface_canvas.h>
+#include <tobrix/platform/dx_input.h>
+#include <tobrix/platform/dx_sound.h>
+#include <tobrix/platform/dx_timer.h>
+#include <tobrix/platform/dxdraw.h>
+#include <tobrix/platform/key_codes.h>
+#include <tobrix/platform/wave_collection.h>
+#include <tobrix/platform/wave_collection_item.h>
+#include <tobrix/sprites/dx_sprite_engine.h>
+#include <tobrix/sprites/sprite_engine.h>
+
+using namespace tobrix;
+
+TOrbForm* OrbForm = nullptr;
+std::string TOrbForm::ArchiveName = "orbfall.tfx";
+std::string TOrbForm::SoundFolder = "orbfall-sounds";
+uint64_t TOrbForm::Seed = 1;
+
+namespace {
+
+constexpr int32_t kStartLives = 3;
+constexpr int64_t kOverPause = 1000; // ms before a key leaves the game-over screen
+// The sound effects' names in the wave list and their files, by TOrbCue.
+constexpr const char* kCueNames[kOrbCueCount] = {"pickup", "hit", "gameover"};
+
+// "label" followed by value in decimal, built in place.
+class TNumberText {
+public:
+  std::string_view Format(std::string_view label, int32_t value) {
+    std::memcpy(text_, label.data(), label.size());
+    const auto end = std::to_chars(text_ + label.size(), text_ + sizeof(text_), value);
+    return {text_, static_cast<size_t>(end.ptr - text_)};
+  }
+
+private:
+  char text_[48];
+};
+
+} // namespace
+
+void TOrbForm::ReadState() {
+  BorderStyle = bsNone;
+  Caption = "Orbfall";
+  ClientWidth = 800;
+  ClientHeight = 600;
+  OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { FormKeyDown(s, k, sh); };
+
+  DXDraw = new TDXDraw(this);
+  DXDraw->SetName("DXDraw");
+  DXDraw->AutoInitialize = true;
+  DXDraw->SurfaceWidth = 800;
+  DXDraw->SurfaceHeight = 600;
+  DXDraw->Display = {.Width = 800,
+                     .Height = 600,
+                     .BitCount = 16,
+                     .FixedBitCount = true,
+                     .FixedRatio = true,
+                     .FixedSize = false};
+  DXDraw->Options = doFullScreen | doWaitVBlank | doCenter | doHardware;
+  DXDraw->OnInitialize = [this](TObject* s) { DXDrawInitialize(s); };
+  DXDraw->OnFinalize = [this](TObject* s) { DXDrawFinalize(s); };
+
+  DXImageList = new TDXImageList(this);
+  DXImageList->SetName("DXImageList");
+
+  DXSound = new TDXSound(this);
+  DXSound->SetName("DXSound");
+
+  DXInput = new TDXInput(this);
+  DXInput->SetName("DXInput");
+  DXInput->ActiveOnly = true;
+  // Arrows, WASD or the keypad steer; Space, Enter or Z (or the pad's first button)
+  // fires.
+  TKeyAssignList& keys = DXInput->Keyboard.Assigns;
+  keys[stUp] = {VK_UP, 'W', VK_NUMPAD8};
+  keys[stDown] = {VK_DOWN, 'S', VK_NUMPAD2};
+  keys[stLeft] = {VK_LEFT, 'A', VK_NUMPAD4};
+  keys[stRight] = {VK_RIGHT, 'D', VK_NUMPAD6};
+  keys[stButton1] = {VK_SPACE, VK_RETURN, 'Z'};
+
+  DXWaveList = new TDXWaveList(this);
+  DXWaveList->SetName("DXWaveList");
+  DXWaveList->DXSound = DXSound;
+
+  DXSpriteEngine = new TDXSpriteEngine(this);
+  DXSpriteEngine->SetName("DXSpriteEngine");
+
+  DXTimer = new TDXTimer(this);
+  DXTimer->SetName("DXTimer");
+  DXTimer->ActiveOnly = false;
+  DXTimer->Interval = 0;
+  DXTimer->OnTimer = [this](TObject* s, int32_t lag) { DXTimerTimer(s, lag); };
+
+  DXImageList->SetDXDraw(DXDraw);
+  DXSpriteEngine->SetDXDraw(DXDraw);
+}
+
+TSpriteEngine& TOrbForm::Root() const {
+  return *DXSpriteEngine->Engine();
+}
+
+TPictureCollectionItem* TOrbForm::Picture(const char* name) const {
+  return DXImageList->Items().FindItem(name);
+}
+
+void TOrbForm::Cue(TOrbCue cue) {
+  ++CueCounts[static_cast<size_t>(cue)];
+  // Silent where there is no audio device, or while every voice is busy.
+  if (TWaveCollectionItem* wave = DXWaveList->Items().Find(kCueNames[static_cast<size_t>(cue)]))
+    wave->Play();
+}
+
+void TOrbForm::EndRun() {
+  Phase = TOrbPhase::Over;
+  PhaseTime = 0;
+  Cue(TOrbCue::GameOver);
+}
+
+void TOrbForm::FormKeyDown(TObject*, uint16_t& Key, TShiftState) {
+  if (Key == VK_ESCAPE)
+    Close();
+}
+
+void TOrbForm::DXDrawInitialize(TObject*) {
+  DXDraw->SetCursor(-1);
+  DXImageList->Items().LoadFromFile(ArchiveName);
+  Random = TXorRandom(Seed);
+  Root().DestroyChildren();
+  sea_ = new TSeaField(&Root());
+  SetUpScene(TOrbPhase::Title);
+  // The sounds last, once (a display that starts again keeps them): a missing or bad
+  // sound file is reported in the error box, and the game plays on without it.
+  TWaveCollection& waves = DXWaveList->Items();
+  if (waves.Count() == 0)
+    for (const char* name : kCueNames)
+      waves.AddFromFile(name, SoundFolder + "/" + name + ".wav");
+}
+
+void TOrbForm::DXDrawFinalize(TObject*) {
+  DXTimer->SetEnabled(false);
+}
+
+void TOrbForm::SetUpScene(TOrbPhase phase) {
+  TSpriteEngine& root = Root();
+  // Everything but the sea goes; the sea scrolls on from one phase to the next, and the
+  // root's lists keep the room they have grown to, so play allocates nothing but its
+  // new sprites.
+  for (int32_t i = root.ChildCount() - 1; i >= 0; --i)
+    if (root.Child(i) != sea_)
+      delete root.Child(i);
+  Phase = phase;
+  PhaseTime = 0;
+  if (phase == TOrbPhase::Title) {
+    TitleSpriteCount = root.SpriteCount();
+  } else {
+    Score = 0;
+    Lives = kStartLives;
+    new TShip(&root);
+  }
+}
+
+void TOrbForm::DXTimerTimer(TObject*, int32_t LagCount) {
+  if (!DXDraw->ReadyToDraw())
+    return;
+  DXInput->PollInput();
+  // The fire button counts when pressed, not while held.
+  const bool fire = DXInput->States.Contains(stButton1);
+  const bool pressed = fire && !firePressed_;
+  firePressed_ = fire;
+  if (pressed && Phase == TOrbPhase::Title)
+    SetUpScene(TOrbPhase::Play);
+  else if (pressed && Phase == TOrbPhase::Over && PhaseTime >= kOverPause)
+    SetUpScene(TOrbPhase::Title);
+  PhaseTime += LagCount;
+
+  DXSpriteEngine->MoveAll(LagCount);
+  DXDraw->BackSurface()->FillSurface(0);
+  DXSpriteEngine->DrawAll();
+  DXSpriteEngine->SweepKilled();
+  DrawText();
+  DXDraw->Present();
+}
+
+void TOrbForm::DrawText() {
+  TDirectDrawSurfaceCanvas& canvas = DXDraw->BackSurface()->TextCanvas();
+  struct ReleaseOnExit {
+    TDirectDrawSurfaceCanvas& c;
+    ~ReleaseOnExit() { c.Release(); }
+  } release{canvas};
+  canvas.Brush.Style = bsClear;
+  canvas.Font.Color = clWhite;
+  auto centred = [&canvas](int32_t y, std::string_view text) {
+    canvas.TextOut((800 - canvas.TextWidth(text)) / 2, y, text);
+  };
+  TNumberText line;
+  if (Phase == TOrbPhase::Title) {
+    canvas.Font.Size = 36;
+    centred(200, "ORBFALL");
+    canvas.Font.Size = 12;
+    centred(290, "Catch the golden orbs, dodge the rocks.");
+    centred(320, "Arrows or WASD steer. Space starts.");
+    return;
+  }
+  canvas.Font.Size = 12;
+  canvas.TextOut(12, 10, line.Format("SCORE ", Score));
+  canvas.TextOut(700, 10, line.Format("LIVES ", Lives));
+  if (Phase == TOrbPhase::Over) {
+    canvas.Font.Size = 30;
+    centred(230, "GAME OVER");
+    canvas.Font.Size = 12;
+    centred(300, line.Format("Final score ", Score));
+    if (PhaseTime >= kOverPause)
+      centred(330, "Space for the title screen.");
+  }
+}

@@ -1,0 +1,93 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "xor_random.h"
+#include <tobrix/platform/form.h>
+
+namespace tobrix {
+class TDXDraw;
+class TDXImageList;
+class TDXSound;
+class TDXInput;
+class TDXWaveList;
+class TDXSpriteEngine;
+class TDXTimer;
+class TPictureCollectionItem;
+class TSpriteEngine;
+} // namespace tobrix
+
+class TSeaField;
+
+// Where a run stands: waiting on the title, playing, or showing the final score.
+enum class TOrbPhase { Title, Play, Over };
+
+// The sound effects, by what happened.
+enum class TOrbCue { Pickup, Hit, GameOver };
+constexpr int kOrbCueCount = 3;
+
+// Orbfall's window: the engine's components, the run's state (score, lives, phase,
+// random numbers) and the frame that drives them. The sprites reach it through
+// OrbForm, as they have no other way to the score or the sounds.
+class TOrbForm : public tobrix::TForm {
+public:
+  const char* ClassName() const override { return "TOrbForm"; }
+
+  // The components, owned by the form.
+  tobrix::TDXDraw* DXDraw = nullptr;
+  tobrix::TDXImageList* DXImageList = nullptr;
+  tobrix::TDXSound* DXSound = nullptr;
+  tobrix::TDXInput* DXInput = nullptr;
+  tobrix::TDXWaveList* DXWaveList = nullptr;
+  tobrix::TDXSpriteEngine* DXSpriteEngine = nullptr;
+  tobrix::TDXTimer* DXTimer = nullptr;
+
+  // Set before the form loads: the archive of pictures and the folder holding the
+  // sounds pickup.wav, hit.wav and gameover.wav.
+  static std::string ArchiveName;
+  static std::string SoundFolder;
+  // Seed of the run's random numbers, set before the form loads.
+  static uint64_t Seed;
+
+  TOrbPhase Phase = TOrbPhase::Title;
+  int32_t Score = 0;
+  int32_t Lives = 0;
+  // Milliseconds since the current phase began.
+  int64_t PhaseTime = 0;
+  TXorRandom Random{1};
+  // How often each sound effect was started, since the program began.
+  std::array<int32_t, kOrbCueCount> CueCounts{};
+  // Live sprites of the scene, counted each time the title screen is set up.
+  int32_t TitleSpriteCount = 0;
+  // Orbs, rocks and bursts made during play so far (each is one heap block).
+  int64_t SpritesSpawned = 0;
+
+  // The scene's root and a picture by name (raises when the archive lacks it).
+  tobrix::TSpriteEngine& Root() const;
+  tobrix::TPictureCollectionItem* Picture(const char* name) const;
+
+  // Plays a sound effect and counts it.
+  void Cue(TOrbCue cue);
+  // Called by the ship when its last life is lost.
+  void EndRun();
+
+  void FormKeyDown(tobrix::TObject* Sender, uint16_t& Key, tobrix::TShiftState Shift);
+  void DXDrawInitialize(tobrix::TObject* Sender);
+  void DXDrawFinalize(tobrix::TObject* Sender);
+  // One frame: input, phase changes, move, draw, sweep, text, present.
+  void DXTimerTimer(tobrix::TObject* Sender, int32_t LagCount);
+
+protected:
+  void ReadState() override;
+
+private:
+  // Clears the scene but for the sea, and for play adds the ship.
+  void SetUpScene(TOrbPhase phase);
+  void DrawText();
+  TSeaField* sea_ = nullptr; // owned by the scene's root
+  bool firePressed_ = true;  // the fire button's state in the previous frame
+};
+
+// The one game window, set while it exists.
+extern TOrbForm* OrbForm;
