@@ -5,7 +5,7 @@
 #
 #   out_of_tree_build.sh (--from-build BUILD_DIR | --from-debs DEB_DIR)
 #                        --example DIR [--reference PROGRAM] [--headers SOURCE_DIR]
-#                        -- RUN_ARGS...
+#                        [--ways "WAY..."] [--program PATH] -- RUN_ARGS...
 #
 # --from-build installs BUILD_DIR into a staging folder (DESTDIR, the prefix it was
 # configured with); --from-debs unpacks every .deb in DEB_DIR (dpkg -x) into one.
@@ -16,7 +16,10 @@
 #                 upper case), which the example answers by linking Tobrix::TobrixStatic
 #   pc-shared     g++ *.cpp $(pkg-config --cflags --libs tobrix)
 #   pc-static     g++ *.cpp $(pkg-config --static --cflags --libs tobrix)
-# The program is named after the folder. Each is run as `PROGRAM RUN_ARGS...` from an
+# --ways picks some of them (a game whose build draws and packs its art needs CMake).
+# The program is named after the folder; --program gives its path inside the build
+# folder when the example puts it elsewhere. The installed engine's programs (tfxpack)
+# are on the PATH while the examples build, as they are for anyone who installed it. Each is run as `PROGRAM RUN_ARGS...` from an
 # empty folder: the shared builds must find the data through the installed library, the
 # static ones through TOBRIX_DATA_DIR. The shared builds must need libtobrix.so.0 (the
 # staged one), the static ones must not. --reference runs an already built program the
@@ -26,13 +29,16 @@
 # a program that includes a header that is not installed fails to build.
 # Exits 77 (skipped) when a tool is missing.
 set -u
-from= source= example= reference= headers=
+from= source= example= reference= headers= program_path=
+ways="cmake-prefix cmake-dir cmake-static pc-shared pc-static"
 while [ $# -gt 0 ]; do
   case $1 in
     --from-build | --from-debs) from=$1 source=$2; shift 2 ;;
     --example) example=$2; shift 2 ;;
     --reference) reference=$2; shift 2 ;;
     --headers) headers=$2; shift 2 ;;
+    --ways) ways=$2; shift 2 ;;
+    --program) program_path=$2; shift 2 ;;
     --) shift; break ;;
     *) echo "unknown option $1"; exit 2 ;;
   esac
@@ -66,6 +72,8 @@ export PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_PATH=$libdir/pkgconfig
 unset TOBRIX_DATA_DIR
 
 name=$(basename "$example")
+program_path=${program_path:-$name}
+export PATH=$prefix/bin:$prefix/games:$PATH
 upper=$(tr '[:lower:]-' '[:upper:]_' <<<"$name")
 src=$scratch/src/$name
 mkdir -p "$scratch/src" "$scratch/run"
@@ -88,7 +96,7 @@ build() { # WAY: writes $scratch/WAY/NAME
     pc-static) g++ -Wall -Wextra -Werror -o "$out/$name" "$src"/*.cpp \
                  $(pkg-config --static --cflags --libs tobrix) >"$out/build.log" 2>&1 ;;
   esac || { cat "$out/build.log"; return 1; }
-  [ -x "$out/$name" ] || { echo "no program $out/$name"; return 1; }
+  [ -x "$out/$program_path" ] || { echo "no program $out/$program_path"; return 1; }
 }
 
 if [ -n "$reference" ]; then
@@ -98,9 +106,9 @@ if [ -n "$reference" ]; then
 else
   expected=
 fi
-for way in cmake-prefix cmake-dir cmake-static pc-shared pc-static; do
+for way in $ways; do
   build "$way" || { fail "$way: build"; continue; }
-  program=$scratch/$way/$name
+  program=$scratch/$way/$program_path
   static=0
   case $way in *static) static=1 ;; esac
   needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
