@@ -33,13 +33,21 @@ done
 
 appstreamcli validate --no-net "$share/metainfo/$app_id.metainfo.xml" || failed=1
 
-for page in "$share"/man/man1/*.1.gz; do
+# Every other menu entry installed beside it (the games built on the engine).
+for entry in "$share"/applications/*.desktop; do
+  [ "$entry" = "$desktop" ] || desktop-file-validate "$entry" || failed=1
+done
+
+# Manual pages: section 1 for the programs, 6 for the games.
+for page in "$share"/man/man1/*.1.gz "$share"/man/man6/*.6.gz; do
+  [ -e "$page" ] || continue
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || { echo "$page:"; echo "$warnings"; failed=1; }
 done
 for program in "$stage"/usr/games/*; do
-  [ -f "$share/man/man1/$(basename "$program").1.gz" ] ||
-    { echo "no manual page for $(basename "$program")"; failed=1; }
+  name=$(basename "$program")
+  [ -f "$share/man/man1/$name.1.gz" ] || [ -f "$share/man/man6/$name.6.gz" ] ||
+    { echo "no manual page for $name"; failed=1; }
 done
 
 [ $failed -eq 0 ] && echo "ok"
