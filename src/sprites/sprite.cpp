@@ -184,6 +184,9 @@ void TSprite::ReserveChildren(int32_t count) {
   // can be seen: the room already made is only ever more than needed.
   lists->Children.reserve(static_cast<size_t>(count));
   lists->DrawOrder.Reserve(static_cast<size_t>(count));
+  // Killing every child in one frame must not allocate either.
+  if (auto* engine = dynamic_cast<TSpriteEngine*>(this))
+    engine->killedSprites_.reserve(static_cast<size_t>(count));
   lists->Reserved = true;
   if (made)
     lists_ = std::move(made);

@@ -216,20 +216,14 @@ TEST(ReserveChildrenTest, KeepsTheListsAndTheirRoomWhenTheChildrenGo) {
   EXPECT_EQ(engine.ChildCount(), 1);
 }
 
-// Steady play in miniature: pooled sprites spawned as others die, at every Z, under an
-// engine whose child lists have room for the most that live at once.
+// Steady play in miniature: pooled sprites spawned as others die, at every Z, several
+// killed in one frame, under an engine with room reserved for the most that live at
+// once. Nothing is warmed up first: the reserve alone must cover every list.
 TEST(ReserveChildrenTest, SpawningAndKillingWithPooledSpritesAllocatesNothing) {
   constexpr int kMostAlive = 4; // TSpawn's pool capacity
   auto& pool = TSpawn::Pool();
   TSpriteEngine engine(nullptr);
   engine.ReserveChildren(kMostAlive);
-  // The pool's first use makes it, and the sweep's list grows once to its peak.
-  for (int i = 0; i < kMostAlive; ++i)
-    new TSpawn(&engine);
-  for (int i = 0; i < kMostAlive; ++i)
-    engine.Child(i)->Kill();
-  engine.SweepKilled();
-
   const uint64_t heapBefore = pool.HeapBlocks();
   const uint64_t before = AllocationCount();
   for (int frame = 0; frame < 500; ++frame) {

@@ -97,9 +97,10 @@ public:
   /// DrawOrder), so that attaching children allocates nothing while there are at most
   /// count of them. The lists and their room stay when the children go, so a parent
   /// whose children come and go, as spawned sprites do, keeps them from one to the
-  /// next. A count not above the room already made changes nothing. Raises
-  /// ESpriteError for a negative count and std::bad_alloc when memory runs out, which
-  /// leaves the children as they were.
+  /// next. On an engine it also makes room for count sprites in KilledSprites, so that
+  /// killing that many in one frame allocates nothing either. A count not above the
+  /// room already made changes nothing. Raises ESpriteError for a negative count and
+  /// std::bad_alloc when memory runs out, which leaves the children as they were.
   void ReserveChildren(int32_t count);
 
   /// Destroys every child with its subtree, the last attached first; while the tree is
