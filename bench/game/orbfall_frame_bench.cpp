@@ -1,9 +1,11 @@
 // One whole tick of Orbfall in steady play (input, move with spawning and pixel-exact
 // collisions, draw, sweep, text, present into the offscreen back end's memory) next
 // to the demo's tick, both against the shared library. Each reports the heap
-// allocations inside the timed ticks: the demo's must be 0; Orbfall's are the sprites
-// it spawns (one block each), so frame_allocs_per_frame, the rest, must be 0. A run
-// that ends is restarted, and warmed up again, outside the timing.
+// allocations inside the timed ticks, which must be 0 for both: Orbfall's spawned
+// sprites take their blocks from their classes' pools and the scene's lists have room
+// reserved. spawns_per_frame shows how much spawning that 0 covers, pool_spills how
+// many spawns since start-up found their pool exhausted. A run that ends is
+// restarted, and warmed up again, outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +14,8 @@
 #include <tobrix/tobrix.h>
 
 #include "allocation_counter.h"
+#include "burst.h"
+#include "faller.h"
 #include "game_session.h"
 #include "main_unit.h"
 #include "orb_form.h"
@@ -112,9 +116,8 @@ void BM_OrbfallTick(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   state.counters["spawns_per_frame"] =
       benchmark::Counter(static_cast<double>(spawned), benchmark::Counter::kAvgIterations);
-  state.counters["frame_allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(allocations - static_cast<uint64_t>(spawned)),
-                         benchmark::Counter::kAvgIterations);
+  state.counters["pool_spills"] =
+      static_cast<double>(TFaller::Pool().HeapBlocks() + TBurst::Pool().HeapBlocks());
 }
 
 void BM_DemoTick(benchmark::State& state) {

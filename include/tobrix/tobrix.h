@@ -50,8 +50,10 @@
 #include <tobrix/sprites/draw_order_list.h>
 #include <tobrix/sprites/dx_sprite_engine.h>
 #include <tobrix/sprites/image_sprite.h>
+#include <tobrix/sprites/pooled_sprite.h>
 #include <tobrix/sprites/sprite.h>
 #include <tobrix/sprites/sprite_engine.h>
+#include <tobrix/sprites/sprite_pool.h>
 
 #include <tobrix/backends/offscreen_backend.h>
 #include <tobrix/backends/shown_frame.h>

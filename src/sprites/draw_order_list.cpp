@@ -1,6 +1,8 @@
 #include <tobrix/sprites/draw_order_list.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <stdexcept>
 
 namespace tobrix {
 
@@ -25,9 +27,26 @@ void TDrawOrderList::MakeRoom(bool atFront) {
   head_ = newHead;
 }
 
+void TDrawOrderList::Reserve(size_t count) {
+  // Insert re-centres the entries instead of growing while the array is at most half
+  // full, so twice the count of slots is what keeps it from ever growing.
+  if (count > capacity_ / 2) {
+    if (count > SIZE_MAX / 2)
+      throw std::length_error("TDrawOrderList::Reserve: count too large");
+    const size_t newCapacity = count * 2;
+    std::unique_ptr<TSprite*[]> grown(new TSprite*[newCapacity]);
+    const size_t newHead = (newCapacity - size_) / 2;
+    std::copy(begin(), end(), grown.get() + newHead);
+    data_ = std::move(grown);
+    capacity_ = newCapacity;
+    head_ = newHead;
+  }
+}
+
 void TDrawOrderList::Insert(size_t index, TSprite* sprite) {
   const bool atFront = index < size_ / 2;
-  if (atFront ? head_ == 0 : head_ + size_ == capacity_) MakeRoom(atFront);
+  if (atFront ? head_ == 0 : head_ + size_ == capacity_)
+    MakeRoom(atFront);
   TSprite** first = data_.get() + head_;
   if (atFront) {
     std::copy(first, first + index, first - 1);

@@ -123,7 +123,7 @@ int32_t TSprite::ChildCount() const {
 }
 
 TSprite* TSprite::Child(int32_t index) const {
-  if (!lists_)
+  if (!lists_ || lists_->Children.empty())
     throw ESpriteError(Format("Index of the list exceeds the range. (%d)", {index}));
   const auto& children = lists_->Children;
   if (index < 0 || static_cast<size_t>(index) >= children.size())
@@ -162,8 +162,34 @@ void TSprite::DeferDestruction(TSprite& root) {
 void TSprite::Destroy(TSprite* sprite) {
   // The memory block starts at the most derived object, which need not be here.
   void* block = dynamic_cast<void*>(sprite);
+  const TBlockRelease release = sprite->BlockRelease();
   sprite->~TSprite();
-  ::operator delete(block);
+  release(block);
+}
+
+TSprite::TBlockRelease TSprite::BlockRelease() const {
+  return [](void* block) noexcept { ::operator delete(block); };
+}
+
+void TSprite::ReserveChildren(int32_t count) {
+  if (count < 0)
+    throw ESpriteError(Format("Cannot reserve room for %d children", {count}));
+  std::unique_ptr<TChildLists> made;
+  TChildLists* lists = lists_.get();
+  if (!lists) {
+    made = std::make_unique<TChildLists>();
+    lists = made.get();
+  }
+  // Both lists grow before anything is committed, so a failure changes nothing that
+  // can be seen: the room already made is only ever more than needed.
+  lists->Children.reserve(static_cast<size_t>(count));
+  lists->DrawOrder.Reserve(static_cast<size_t>(count));
+  // Killing every child in one frame must not allocate either.
+  if (auto* engine = dynamic_cast<TSpriteEngine*>(this))
+    engine->killedSprites_.reserve(static_cast<size_t>(count));
+  lists->Reserved = true;
+  if (made)
+    lists_ = std::move(made);
 }
 
 void TSprite::DestroyChildren() {
@@ -178,8 +204,9 @@ void TSprite::DestroyChildren() {
 }
 
 void TSprite::DestroyChildrenNow() {
-  // Each child's destructor detaches it, and the lists go with the last one.
-  while (lists_)
+  // Each child's destructor detaches it, and the lists go with the last one unless
+  // room was reserved in them.
+  while (lists_ && !lists_->Children.empty())
     Destroy(lists_->Children.back().get());
 }
 
@@ -340,7 +367,7 @@ void TSprite::AttachChild(TSprite* child) {
       children.reserve(std::max<size_t>(1, children.size() * 2));
     InsertByZ(child);
   } catch (...) {
-    if (children.empty())
+    if (children.empty() && !lists_->Reserved)
       lists_.reset();
     throw;
   }
@@ -355,7 +382,7 @@ void TSprite::DetachChild(TSprite* child) noexcept {
   it->release(); // the child is being destroyed already; see the note at the top
   children.erase(std::next(it).base());
   lists_->DrawOrder.Erase(DrawOrderIndex(child));
-  if (children.empty())
+  if (children.empty() && !lists_->Reserved)
     lists_.reset();
 }
 

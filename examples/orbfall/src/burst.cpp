@@ -6,7 +6,7 @@
 using namespace tobrix;
 
 TBurst::TBurst(TSprite* parent, const char* picture, double centreX, double centreY)
-    : TImageSprite(parent) {
+    : TPooledSprite(parent) {
   ++OrbForm->SpritesSpawned;
   Image = OrbForm->Picture(picture);
   Width = Image->CellWidth();

@@ -7,7 +7,7 @@
 
 using namespace tobrix;
 
-TFaller::TFaller(TSprite* parent, TKind kind) : TImageSprite(parent), Kind(kind) {
+TFaller::TFaller(TSprite* parent, TKind kind) : TPooledSprite(parent), Kind(kind) {
   ++OrbForm->SpritesSpawned;
   TXorRandom& random = OrbForm->Random;
   Image = OrbForm->Picture(kind == TKind::Orb ? "orb" : "rock");

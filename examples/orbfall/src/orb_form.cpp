@@ -31,7 +31,8 @@ uint64_t TOrbForm::Seed = 1;
 namespace {
 
 constexpr int32_t kStartLives = 3;
-constexpr int64_t kOverPause = 1000; // ms before a key leaves the game-over screen
+constexpr int64_t kOverPause = 1000;  // ms before a key leaves the game-over screen
+constexpr int32_t kMostSprites = 128; // room in the root's lists: more than ever live at once
 // The sound effects' names in the wave list and their files, by TOrbCue.
 constexpr const char* kCueNames[kOrbCueCount] = {"pickup", "hit", "gameover"};
 
@@ -138,6 +139,7 @@ void TOrbForm::DXDrawInitialize(TObject*) {
   DXImageList->Items().LoadFromFile(ArchiveName);
   Random = TXorRandom(Seed);
   Root().DestroyChildren();
+  Root().ReserveChildren(kMostSprites);
   sea_ = new TSeaField(&Root());
   SetUpScene(TOrbPhase::Title);
   // The sounds last, once (a display that starts again keeps them): a missing or bad
@@ -154,9 +156,9 @@ void TOrbForm::DXDrawFinalize(TObject*) {
 
 void TOrbForm::SetUpScene(TOrbPhase phase) {
   TSpriteEngine& root = Root();
-  // Everything but the sea goes; the sea scrolls on from one phase to the next, and the
-  // root's lists keep the room they have grown to, so play allocates nothing but its
-  // new sprites.
+  // Everything but the sea goes; the sea scrolls on from one phase to the next. The
+  // root's lists keep the room reserved for them, and fallers and bursts come from
+  // their pools, so play allocates nothing.
   for (int32_t i = root.ChildCount() - 1; i >= 0; --i)
     if (root.Child(i) != sea_)
       delete root.Child(i);

@@ -34,8 +34,12 @@ public:
   /// One past the last entry; valid as begin.
   TSprite* const* end() const { return data_.get() + head_ + size_; }
 
-  /// Inserts sprite before the entry at index (index == Count() appends). Only this can
-  /// allocate; if it throws, the list is unchanged.
+  /// Makes room so that inserting allocates nothing while the list holds at most count
+  /// entries. Allocates when there is less room than that; if it throws, the list is
+  /// unchanged.
+  void Reserve(size_t count);
+  /// Inserts sprite before the entry at index (index == Count() appends). Only this and
+  /// Reserve can allocate; if it throws, the list is unchanged.
   void Insert(size_t index, TSprite* sprite);
   /// Removes the entry at index. Never allocates or throws.
   void Erase(size_t index) noexcept;

@@ -90,8 +90,18 @@ public:
   /// The children sorted for drawing (by Z, see SetZ); empty when there are none. The
   /// pointers are valid until the tree next changes.
   const TDrawOrderList& DrawOrder() const;
-  /// Whether the child lists exist; they do exactly while there is at least one child.
+  /// Whether the child lists exist; they do while there is at least one child, and
+  /// from a ReserveChildren on for as long as the sprite lives.
   bool HasChildLists() const { return lists_ != nullptr; }
+  /// Makes room for count children in both child lists (attachment order and
+  /// DrawOrder), so that attaching children allocates nothing while there are at most
+  /// count of them. The lists and their room stay when the children go, so a parent
+  /// whose children come and go, as spawned sprites do, keeps them from one to the
+  /// next. On an engine it also makes room for count sprites in KilledSprites, so that
+  /// killing that many in one frame allocates nothing either. A count not above the
+  /// room already made changes nothing. Raises ESpriteError for a negative count and
+  /// std::bad_alloc when memory runs out, which leaves the children as they were.
+  void ReserveChildren(int32_t count);
 
   /// Destroys every child with its subtree, the last attached first; while the tree is
   /// being walked, marks them as `delete` does.
@@ -143,6 +153,16 @@ public:
   void Kill();
 
 protected:
+  /// A function that frees the memory block of a destroyed sprite; block is the
+  /// address of the most derived object, as its operator new returned it.
+  using TBlockRelease = void (*)(void* block) noexcept;
+  /// How this sprite's memory block is freed once its destructor has run; asked just
+  /// before the destructor runs, whichever way the sprite is destroyed. The default
+  /// gives the block to the global operator delete. A class whose operator new takes
+  /// its blocks from somewhere else (see TPooledSprite) returns the function that
+  /// gives them back there.
+  virtual TBlockRelease BlockRelease() const;
+
   /// Destroys the children at once, walk or not: for the destructors.
   void DestroyChildrenNow();
   /// Whether a walk of this sprite's tree runs now, wherever in the tree it started.
@@ -154,6 +174,7 @@ private:
   struct TChildLists {
     std::vector<std::unique_ptr<TSprite>> Children;
     TDrawOrderList DrawOrder;
+    bool Reserved = false; // made by ReserveChildren: kept when the last child goes
   };
 
   /// Parent-side upkeep of the child lists, for construction, destruction and SetZ.
