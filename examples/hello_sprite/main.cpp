@@ -1,5 +1,4 @@
-// A first program: the hero of gfx.tfx walked by the arrow keys; Esc quits. For tests,
-// `--headless KEYS` runs a 16 ms frame per letter (arrow held: L, U, R, D) off screen.
+// The hero of gfx.tfx walked by the arrows, Esc quits; `--headless LURD..` for tests.
 #include <cstdio>
 #include <tobrix/tobrix.h>
 using namespace tobrix;
@@ -7,6 +6,9 @@ struct THelloForm : TForm {     // components made with the form as owner belong
   TImageSprite* Hero = nullptr; // belongs to the scene
   void ReadState() override {
     ClientWidth = 800, ClientHeight = 600, Caption = "Hello, sprite";
+    OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) { // a press, however short
+      key == VK_ESCAPE ? Close() : void();
+    };
     auto* draw = new TDXDraw(this);
     draw->AutoInitialize = true, draw->Display = {800, 600, 16}; // starts on first show
     auto* images = new TDXImageList(this);
@@ -22,8 +24,6 @@ struct THelloForm : TForm {     // components made with the form as owner belong
     timer->Interval = 0, timer->OnTimer = [=, this](TObject*, int32_t ms) {
       std::array<bool, 256> down; // the keys held now, by virtual-key code
       Application->Backend().ReadKeyboard(down);
-      if (down[VK_ESCAPE])
-        Close();
       if (!Hero || !draw->ReadyToDraw())
         return;
       Hero->X += 0.2 * ms * (down[VK_RIGHT] - down[VK_LEFT]);

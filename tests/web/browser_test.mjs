@@ -488,24 +488,25 @@ const cases = {
         const game = () => page.evaluate(() => ({ ...window.orbfallStatus }));
         const waitForPhase = (phase) => page.waitForFunction(
           (p) => window.orbfallStatus.phase === p, phase, { timeout: 20000 }).catch(async () => {
-          fail(`waiting for ${phase}: ${JSON.stringify(await game())} ${JSON.stringify(await status(page))}`);
+          fail(`waiting for ${phase}: ${JSON.stringify(await game())} ${JSON.stringify(await status(page))} ${[...problems.failedRequests, ...problems.pageErrors].join(" | ")}`);
         });
-        // The game samples the keys once a frame: a key is held for a few frames.
-        const tap = async (key) => {
+        // The game samples the keys once a tick of its timer, which need not come with
+        // every animation frame of the page: Space is held until the phase it leads to
+        // has come, then let go.
+        const pressUntil = async (key, phase) => {
           await page.keyboard.down(key);
-          await waitForMoreFrames(page, 3);
+          await waitForPhase(phase);
           await page.keyboard.up(key);
         };
         await waitForFrames(page, 10);
-        await page.focus('#screen');
+        await page.click('#screen'); // as a player would: the page takes the focus
         if ((await game()).phase !== 'title') fail(`the page starts in ${JSON.stringify(await game())}`);
         const deadline = Date.now() + 120000;
         let scored = 0;
         const moves = [['ArrowLeft'], ['ArrowRight', 'ArrowUp'], ['ArrowLeft', 'ArrowDown'], ['ArrowRight']];
         while (!scored) {
           if (Date.now() > deadline) fail('no run caught an orb in two minutes');
-          await tap('Space');
-          await waitForPhase('play');
+          await pressUntil('Space', 'play');
           const start = await game();
           if (start.score !== 0 || start.lives !== 3) fail(`a run starts with ${JSON.stringify(start)}`);
           for (let move = 0; (await game()).phase === 'play'; ++move) {
@@ -520,8 +521,7 @@ const cases = {
           scored = over.score;
           // The game-over screen takes the key after a second.
           await waitForMoreFrames(page, 90);
-          await tap('Space');
-          await waitForPhase('title');
+          await pressUntil('Space', 'title');
         }
         await expectEndsOnEscape(page);
         expectClean(problems);
