@@ -488,7 +488,7 @@ const cases = {
         const game = () => page.evaluate(() => ({ ...window.orbfallStatus }));
         const waitForPhase = (phase) => page.waitForFunction(
           (p) => window.orbfallStatus.phase === p, phase, { timeout: 20000 }).catch(async () => {
-          fail(`waiting for ${phase}: ${JSON.stringify(await game())} ${JSON.stringify(await status(page))} ${[...problems.failedRequests, ...problems.pageErrors].join(" | ")}`);
+          fail(`waiting for ${phase}: ${JSON.stringify(await game())} ${JSON.stringify(await status(page))} focus ${await page.evaluate(() => document.hasFocus())} ${[...problems.failedRequests, ...problems.pageErrors].join(" | ")}`);
         });
         // The game samples the keys once a tick of its timer, which need not come with
         // every animation frame of the page: Space is held until the phase it leads to

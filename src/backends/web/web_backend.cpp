@@ -295,6 +295,13 @@ struct TWebBackend::TImpl {
     TImpl& self = *static_cast<TImpl*>(user);
     if (self.SyncWithErrorDialog())
       return EM_FALSE;
+    // A key reaches only a page that has the keyboard: where the page got it without a
+    // focus event (the focus was given before the program started, while
+    // document.hasFocus() still said no), the key says so, and the input is read again.
+    if (!self.focus) {
+      self.focus = true;
+      self.events.push_back(TBackendEvent{TBackendEvent::Kind::Activate});
+    }
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     switch (self.altEnter.Filter(down, IsEnter(e->code), e->altKey, e->repeat)) {
     case TAltEnterSwitch::TVerdict::Toggle:
