@@ -493,10 +493,19 @@ const cases = {
         // The game samples the keys once a tick of its timer, which need not come with
         // every animation frame of the page: Space is held until the phase it leads to
         // has come, then let go.
+        // On a busy machine a press can go unseen by the game (seen with a CPU-heavy test
+        // running beside this one): it is pressed again, as a player would, a few times
+        // at most.
         const pressUntil = async (key, phase) => {
-          await page.keyboard.down(key);
+          for (let attempt = 0; attempt < 5; ++attempt) {
+            await page.keyboard.down(key);
+            const reached = await page.waitForFunction(
+              (p) => window.orbfallStatus.phase === p, phase, { timeout: 3000 }).then(() => true, () => false);
+            await page.keyboard.up(key);
+            if (reached) return;
+            await waitForMoreFrames(page, 3);
+          }
           await waitForPhase(phase);
-          await page.keyboard.up(key);
         };
         await waitForFrames(page, 10);
         await page.click('#screen'); // as a player would: the page takes the focus
