@@ -11,8 +11,8 @@
 
 #include <tobrix/backends/offscreen_backend.h>
 #include <tobrix/platform/application.h>
-#include <tobrix/platform/dx_sound.h>
-#include <tobrix/platform/wave.h>
+#include <tobrix/sound/dx_sound.h>
+#include <tobrix/sound/wave.h>
 
 using namespace tobrix;
 

@@ -14,8 +14,8 @@
 #include "allocation_counter.h"
 #include <tobrix/backends/offscreen_backend.h>
 #include <tobrix/platform/application.h>
-#include <tobrix/platform/dx_sound.h>
-#include <tobrix/platform/wave.h>
+#include <tobrix/sound/dx_sound.h>
+#include <tobrix/sound/wave.h>
 
 using namespace tobrix;
 

@@ -13,7 +13,7 @@
 #include <tobrix/platform/direct_draw_surface.h>
 #include <tobrix/platform/direct_draw_surface_canvas.h>
 #include <tobrix/platform/dx_input.h>
-#include <tobrix/platform/dx_sound.h>
+#include <tobrix/sound/dx_sound.h>
 #include <tobrix/platform/dx_timer.h>
 #include <tobrix/platform/dxdraw.h>
 #include <tobrix/sprites/dx_sprite_engine.h>

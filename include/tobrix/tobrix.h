@@ -23,9 +23,7 @@
 #include <tobrix/platform/direct_draw_surface.h>
 #include <tobrix/platform/direct_draw_surface_canvas.h>
 #include <tobrix/platform/dx_input.h>
-#include <tobrix/platform/dx_sound.h>
 #include <tobrix/platform/dx_timer.h>
-#include <tobrix/platform/dx_wave_list.h>
 #include <tobrix/platform/dxdraw.h>
 #include <tobrix/platform/exceptions.h>
 #include <tobrix/platform/form.h>
@@ -35,9 +33,12 @@
 #include <tobrix/platform/picture.h>
 #include <tobrix/platform/stream.h>
 #include <tobrix/platform/types.h>
-#include <tobrix/platform/wave.h>
-#include <tobrix/platform/wave_collection.h>
-#include <tobrix/platform/wave_collection_item.h>
+
+#include <tobrix/sound/dx_sound.h>
+#include <tobrix/sound/dx_wave_list.h>
+#include <tobrix/sound/wave.h>
+#include <tobrix/sound/wave_collection.h>
+#include <tobrix/sound/wave_collection_item.h>
 
 #include <tobrix/pictures/dx_image_list.h>
 #include <tobrix/pictures/hash_collection.h>

@@ -3,8 +3,8 @@
 #include "game_fixture.h"
 #include "main_form.h"
 #include "main_unit.h"
-#include <tobrix/platform/dx_sound.h>
-#include <tobrix/platform/dx_wave_list.h>
+#include <tobrix/sound/dx_sound.h>
+#include <tobrix/sound/dx_wave_list.h>
 #include <tobrix/platform/key_codes.h>
 
 using namespace tobrix;

@@ -11,7 +11,7 @@
 #include "scene.h"
 #include <tobrix/pictures/dx_image_list.h>
 #include <tobrix/platform/dx_input.h>
-#include <tobrix/platform/dx_sound.h>
+#include <tobrix/sound/dx_sound.h>
 #include <tobrix/platform/dx_timer.h>
 #include <tobrix/platform/dxdraw.h>
 #include <tobrix/sprites/background_sprite.h>

@@ -9,8 +9,8 @@
 #include "allocation_count.h"
 #include <tobrix/backends/offscreen_backend.h>
 #include <tobrix/platform/application.h>
-#include <tobrix/platform/dx_sound.h>
-#include <tobrix/platform/dx_wave_list.h>
+#include <tobrix/sound/dx_sound.h>
+#include <tobrix/sound/dx_wave_list.h>
 
 using namespace tobrix;
 

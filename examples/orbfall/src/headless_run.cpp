@@ -11,10 +11,10 @@
 #include <tobrix/backends/offscreen_backend.h>
 #include <tobrix/platform/application.h>
 #include <tobrix/platform/audio_source.h>
-#include <tobrix/platform/dx_sound.h>
+#include <tobrix/sound/dx_sound.h>
 #include <tobrix/platform/key_codes.h>
-#include <tobrix/platform/wave_collection.h>
-#include <tobrix/platform/wave_collection_item.h>
+#include <tobrix/sound/wave_collection.h>
+#include <tobrix/sound/wave_collection_item.h>
 #include <tobrix/sprites/sprite_engine.h>
 
 using namespace tobrix;

@@ -3,7 +3,7 @@
 
 #include <tobrix/export.h>
 #include <tobrix/platform/component.h>
-#include <tobrix/platform/wave_collection.h>
+#include <tobrix/sound/wave_collection.h>
 
 namespace tobrix {
 

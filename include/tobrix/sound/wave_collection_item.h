@@ -4,7 +4,7 @@
 
 #include <tobrix/export.h>
 #include <tobrix/platform/collection_item.h>
-#include <tobrix/platform/wave.h>
+#include <tobrix/sound/wave.h>
 
 namespace tobrix {
 

@@ -4,8 +4,8 @@
 
 #include <tobrix/export.h>
 #include <tobrix/platform/component.h>
-#include <tobrix/platform/dx_wave_list.h>
-#include <tobrix/platform/wave.h>
+#include <tobrix/sound/dx_wave_list.h>
+#include <tobrix/sound/wave.h>
 
 namespace tobrix {
 

@@ -1,4 +1,4 @@
-#include <tobrix/platform/wave_collection.h>
+#include <tobrix/sound/wave_collection.h>
 
 #include <memory>
 #include <utility>

@@ -1,4 +1,4 @@
-#include <tobrix/platform/dx_sound.h>
+#include <tobrix/sound/dx_sound.h>
 
 #include <tobrix/platform/application.h>
 #include <tobrix/platform/backend.h>

@@ -1,4 +1,4 @@
-#include <tobrix/platform/wave.h>
+#include <tobrix/sound/wave.h>
 
 #include <tobrix/platform/stream.h>
 

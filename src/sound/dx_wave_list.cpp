@@ -1,6 +1,6 @@
-#include <tobrix/platform/dx_wave_list.h>
+#include <tobrix/sound/dx_wave_list.h>
 
-#include <tobrix/platform/dx_sound.h>
+#include <tobrix/sound/dx_sound.h>
 
 namespace tobrix {
 

@@ -5,7 +5,7 @@
 #include <tobrix/export.h>
 #include <tobrix/platform/collection.h>
 #include <tobrix/platform/exceptions.h>
-#include <tobrix/platform/wave_collection_item.h>
+#include <tobrix/sound/wave_collection_item.h>
 
 namespace tobrix {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include <tobrix/platform/audio_source.h>
-#include <tobrix/platform/wave.h>
+#include <tobrix/sound/wave.h>
 
 // A RIFF wave file, all numbers little-endian:
 //

@@ -1,10 +1,10 @@
-#include <tobrix/platform/wave_collection_item.h>
+#include <tobrix/sound/wave_collection_item.h>
 
 #include <algorithm>
 
-#include <tobrix/platform/dx_sound.h>
-#include <tobrix/platform/dx_wave_list.h>
-#include <tobrix/platform/wave_collection.h>
+#include <tobrix/sound/dx_sound.h>
+#include <tobrix/sound/dx_wave_list.h>
+#include <tobrix/sound/wave_collection.h>
 
 namespace tobrix {
 

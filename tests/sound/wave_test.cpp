@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "wave_bytes.h"
-#include <tobrix/platform/wave.h>
+#include <tobrix/sound/wave.h>
 
 using namespace tobrix;
 using namespace wave_bytes;
