@@ -54,8 +54,8 @@ EM_BOOL Frame(double, void*) {
 
 } // namespace
 
-int RunInBrowser(const std::function<void(TApplication&)>& start,
-                 std::function<void()> afterSlice, std::function<void()> ended) {
+int RunInBrowser(const std::function<void(TApplication&)>& start, std::function<void()> afterSlice,
+                 std::function<void()> ended) {
   if (running != nullptr)
     return 1;
   running = new TBrowserProgram;
