@@ -3,6 +3,7 @@
 // page's window.orbfallStatus gets the phase, score and lives, for the page and its
 // tests.
 #include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
 #include "orb_form.h"
 #include <tobrix/backends/run_in_browser.h>
