@@ -505,7 +505,10 @@ const cases = {
         const where = `/${expected.path}`;
         const { page, problems, close } = await openPage(new URL(expected.path, server.url).href);
         try {
-          await waitForFrames(page, 10);
+          await waitForFrames(page, 10).catch(async () => {
+            const all = [...problems.console, ...problems.pageErrors, ...problems.failedRequests];
+            fail(`${where}: the program runs no frames: ${JSON.stringify(await status(page))} ${all.join(' | ')}`);
+          });
           const seen = await page.evaluate(() => {
             const canvas = document.getElementById('screen');
             return {
