@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the demo for the browser: the page, tobrix.js and tobrix.wasm from the web
-# preset (Emscripten), and gfx.tfx drawn by the native build's gfxbuild, all in
-# WEB_BUILD/site, and beside it the second game, Orbfall, in WEB_BUILD/site/orbfall
-# (its orbfall.tfx and sounds made by the native build). With --serve it then serves
+# Builds the demo for the browser: the page (made from the engine's page template),
+# tobrix.js and tobrix.wasm from the web preset (Emscripten), and gfx.tfx drawn by the
+# native build's gfxbuild, all in WEB_BUILD/site, and beside it the second game,
+# Orbfall, in WEB_BUILD/site/orbfall (its orbfall.tfx and sounds made by the native
+# build). With --serve it then serves
 # the site on 127.0.0.1 and prints the address (any free port, or the one given:
 # --serve 8080).
 #

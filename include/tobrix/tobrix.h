@@ -59,6 +59,7 @@
 #include <tobrix/backends/offscreen_backend.h>
 #include <tobrix/backends/shown_frame.h>
 #ifdef __EMSCRIPTEN__
+#include <tobrix/backends/run_in_browser.h>
 #include <tobrix/backends/web_backend.h>
 #else
 #include <tobrix/backends/sdl_backend.h>

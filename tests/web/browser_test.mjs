@@ -3,12 +3,14 @@
 //   node browser_test.mjs CASE
 //
 // CASE is one of: loads, rest-frame, walk, missing-archive, key-held-error, two-errors,
-// no-canvas, orbfall. The environment names the pieces: TOBRIX_SITE (the built site),
+// no-canvas, pages, orbfall. The environment names the pieces: TOBRIX_SITE (the built site),
 // TOBRIX_REPLAY, TOBRIX_TFXDUMP and TOBRIX_TFXPACK (the native tools), TOBRIX_ARCHIVE
 // (the gfx.tfx the site and the tools read). Exits 0 when the case holds, 1 with the
 // reason otherwise.
 import { spawn, execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -474,6 +476,76 @@ const cases = {
       if (problems.pageErrors.length || problems.failedRequests.length)
         fail(`unexpected problems: ${[...problems.failedRequests, ...problems.pageErrors].join(' | ')}`);
     }, site));
+  },
+
+  // Both programs' pages, made from the one template, hold to the contract with the
+  // engine: the title filled in, the canvas "screen" with its 800x600 backing store,
+  // the status kept, every data file in the program's working directory (folders
+  // included) as the server sends it, and on Esc the program ended and the page saying
+  // so, with no frame after.
+  async pages() {
+    // A page's data files: everything in its folder but the page, the program's script
+    // and code, and the folders of other pages.
+    const dataFiles = (folder, prefix = '') => readdirSync(folder, { withFileTypes: true })
+      .flatMap((entry) => {
+        const path = join(folder, entry.name);
+        if (entry.isDirectory())
+          return existsSync(join(path, 'index.html')) ? [] : dataFiles(path, `${prefix}${entry.name}/`);
+        return /^index\.html$|\.(js|wasm)$/.test(entry.name) ? [] : [`${prefix}${entry.name}`];
+      });
+    const pages = [
+      { path: '', title: 'Tobrix Engine beta build 0.03' },
+      { path: 'orbfall/', title: 'Orbfall' },
+    ].map((p) => ({ ...p, files: dataFiles(join(env('TOBRIX_SITE'), p.path)).sort() }));
+    if (JSON.stringify(pages[0].files) !== '["gfx.tfx"]')
+      fail(`the site's own data files are ${JSON.stringify(pages[0].files)}`);
+    const server = await serve(env('TOBRIX_SITE'));
+    try {
+      for (const expected of pages) {
+        const where = `/${expected.path}`;
+        const { page, problems, close } = await openPage(new URL(expected.path, server.url).href);
+        try {
+          await waitForFrames(page, 10).catch(async () => {
+            const all = [...problems.console, ...problems.pageErrors, ...problems.failedRequests];
+            fail(`${where}: the program runs no frames: ${JSON.stringify(await status(page))} ${all.join(' | ')}`);
+          });
+          const seen = await page.evaluate(() => {
+            const canvas = document.getElementById('screen');
+            return {
+              title: document.title,
+              canvas: canvas ? [canvas.width, canvas.height] : null,
+              status: window.tobrixStatus,
+              placeholders: document.documentElement.outerHTML.match(/@TOBRIX_[A-Z_]*@/g),
+              // The files the page put in place, with their sizes in the program's folder.
+              files: tobrixFiles.map((f) => [f, Module.FS.analyzePath(f).exists ?
+                                                   Module.FS.stat(f).size : -1]),
+            };
+          });
+          if (seen.title !== expected.title) fail(`${where}: the title is "${seen.title}"`);
+          if (seen.placeholders) fail(`${where}: the page still holds ${seen.placeholders}`);
+          if (JSON.stringify(seen.canvas) !== '[800,600]')
+            fail(`${where}: the canvas "screen" is ${JSON.stringify(seen.canvas)}`);
+          const { frames, ended, errors } = seen.status;
+          if (!(frames >= 10) || ended !== false || !Array.isArray(errors) || errors.length)
+            fail(`${where}: the status is ${JSON.stringify(seen.status)}`);
+          const names = seen.files.map(([f]) => f).sort();
+          if (JSON.stringify(names) !== JSON.stringify(expected.files))
+            fail(`${where}: the page loads ${JSON.stringify(names)}`);
+          for (const [file, size] of seen.files) {
+            const served = readFileSync(join(env('TOBRIX_SITE'), expected.path, file)).length;
+            if (size !== served) fail(`${where}: ${file} holds ${size} bytes, the site ${served}`);
+          }
+          await expectEndsOnEscape(page);
+          const message = await page.textContent('#ended p');
+          if (message !== `${expected.title} has ended.`) fail(`${where}: the page says "${message}"`);
+          expectClean(problems);
+        } finally {
+          await close();
+        }
+      }
+    } finally {
+      server.stop();
+    }
   },
 
   // The second game's page: the title screen, Space starts a run, steering catches

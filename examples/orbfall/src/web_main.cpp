@@ -1,60 +1,36 @@
 // Orbfall in a browser: the same window and game as on the desktop, its message loop
-// run one slice per animation frame of the page. After every slice the page's
-// window.orbfallStatus gets the phase, score and lives, for the page and its tests.
+// run by the library one slice per animation frame of the page. After every slice the
+// page's window.orbfallStatus gets the phase, score and lives, for the page and its
+// tests.
 #include <emscripten/em_js.h>
-#include <emscripten/html5.h>
-
-#include <exception>
+#include <emscripten/emscripten.h>
 
 #include "orb_form.h"
-#include <tobrix/backends/web_backend.h>
+#include <tobrix/backends/run_in_browser.h>
 #include <tobrix/platform/application.h>
 
 using namespace tobrix;
 
 namespace {
 
-struct TProgram {
-  TWebBackend backend;
-  TApplication application{backend};
-};
-
-TProgram* Program = nullptr;
-
 EM_JS(void, orbfall_report, (int phase, int score, int lives), {
   window.orbfallStatus = {phase : [ "title", "play", "over" ][phase], score : score, lives : lives};
 });
 
-EM_BOOL Frame(double, void*) {
-  if (Program->application.RunSlice()) {
-    if (OrbForm)
-      orbfall_report(static_cast<int>(OrbForm->Phase), OrbForm->Score, OrbForm->Lives);
-    return EM_TRUE;
-  }
-  Program->application.DestroyForms();
-  OrbForm = nullptr;
-  Program->backend.ReportEnded();
-  delete Program;
-  Program = nullptr;
-  return EM_FALSE;
+void Report() {
+  if (OrbForm)
+    orbfall_report(static_cast<int>(OrbForm->Phase), OrbForm->Score, OrbForm->Lives);
 }
 
 } // namespace
 
 int main() {
-  Program = new TProgram;
-  try {
-    Program->application.Initialize();
-    Program->application.Title = "Orbfall";
-    Program->application.CreateForm(OrbForm);
-  } catch (const std::exception& e) {
-    Program->application.ShowException(e);
-    Program->backend.ReportEnded();
-    delete Program;
-    Program = nullptr;
-    return 1;
-  }
-  Program->application.ShowMainForm();
-  emscripten_request_animation_frame_loop(Frame, nullptr);
-  return 0;
+  return RunInBrowser(
+      [](TApplication& application) {
+        application.Title = "Orbfall";
+        application.CreateForm(OrbForm);
+        // The status is there from the first frame on.
+        Report();
+      },
+      Report, [] { OrbForm = nullptr; });
 }

@@ -10,14 +10,16 @@ namespace tobrix {
 /// events, the first game pad through the Gamepad API, and the page's millisecond clock.
 ///
 /// The browser cannot be waited on: whoever drives the application calls it once per
-/// animation frame (TApplication::RunSlice), and a presented frame reaches the screen
-/// when that call returns, at the display's refresh. Keys and focus changes arrive
-/// between those calls and are queued as messages.
+/// animation frame (TApplication::RunSlice; tobrix::RunInBrowser does so), and a
+/// presented frame reaches the screen when that call returns, at the display's
+/// refresh. Keys and focus changes arrive between those calls and are queued as
+/// messages.
 ///
-/// The page around the canvas (index.html) provides the error dialog and the message
-/// shown when the program has ended; this back end keeps the page's
+/// The page around the canvas provides the error dialog and the message shown when the
+/// program has ended; this back end keeps the page's
 /// window.tobrixStatus = { frames, ended, errors } up to date. Alt+Enter switches the
-/// page between full screen and a window.
+/// page between full screen and a window. The whole contract with the page is in
+/// @ref browser_page.
 class TOBRIX_API TWebBackend : public TBackend {
 public:
   /// Starts listening to the page's keys, focus and visibility.
