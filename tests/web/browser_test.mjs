@@ -476,48 +476,60 @@ const cases = {
     }, site));
   },
 
-  // The second game's page: the title screen, Space starts a run, steering catches
-  // orbs (the score rises), the lives run out (game over), Space goes back to the
-  // title; Esc ends the program. A run that ends without an orb is followed by
-  // another, for at most two minutes.
+  // The second game's page: the title screen, Space starts a run, P pauses it and
+  // goes on, steering catches orbs (the score rises), the lives run out (game over)
+  // with the best score kept, Space goes back to the title; Esc ends the program, and
+  // the page loaded again shows the same best score (the page's storage). A run that
+  // ends without an orb is followed by another, for at most two minutes.
+  //
+  // Keys are tapped as a player taps them: down and up at once, often within one frame
+  // of the page. Every tap must count: the test waits for what it leads to and fails
+  // when it does not come, and after every release it waits for the game to run a
+  // frame before the next press, so that a release followed at once by a press cannot
+  // be taken for a key held all along.
   async orbfall() {
     const server = await serve(env('TOBRIX_SITE'));
     try {
       const { page, problems, close } = await openPage(new URL('orbfall/', server.url).href);
       try {
         const game = () => page.evaluate(() => ({ ...window.orbfallStatus }));
-        const waitForPhase = (phase) => page.waitForFunction(
-          (p) => window.orbfallStatus.phase === p, phase, { timeout: 20000 }).catch(async () => {
-          fail(`waiting for ${phase}: ${JSON.stringify(await game())} ${JSON.stringify(await status(page))} focus ${await page.evaluate(() => document.hasFocus())} ${[...problems.failedRequests, ...problems.pageErrors].join(" | ")}`);
-        });
-        // The game samples the keys once a tick of its timer, which need not come with
-        // every animation frame of the page: Space is held until the phase it leads to
-        // has come, then let go.
-        // On a busy machine a press can go unseen by the game (seen with a CPU-heavy test
-        // running beside this one): it is pressed again, as a player would, a few times
-        // at most.
-        const pressUntil = async (key, phase) => {
-          for (let attempt = 0; attempt < 5; ++attempt) {
-            await page.keyboard.down(key);
-            const reached = await page.waitForFunction(
-              (p) => window.orbfallStatus.phase === p, phase, { timeout: 3000 }).then(() => true, () => false);
-            await page.keyboard.up(key);
-            if (reached) return;
-            await waitForMoreFrames(page, 3);
-          }
-          await waitForPhase(phase);
+        const waitForGame = async (what, test, arg) => page.waitForFunction(test, arg, { timeout: 20000 })
+          .catch(async () => {
+            fail(`waiting for ${what}: ${JSON.stringify(await game())} ${JSON.stringify(await status(page))} focus ${await page.evaluate(() => document.hasFocus())} ${[...problems.failedRequests, ...problems.pageErrors].join(' | ')}`);
+          });
+        const waitForPhase = (phase) => waitForGame(
+          `the phase ${phase}`, (p) => window.orbfallStatus.phase === p, phase);
+        const tap = async (key) => {
+          await page.keyboard.press(key);
+          await waitForMoreFrames(page, 1);
         };
         await waitForFrames(page, 10);
         await page.click('#screen'); // as a player would: the page takes the focus
         if ((await game()).phase !== 'title') fail(`the page starts in ${JSON.stringify(await game())}`);
         const deadline = Date.now() + 120000;
         let scored = 0;
+        let best = (await game()).best;
+        let pausedOnce = false;
         const moves = [['ArrowLeft'], ['ArrowRight', 'ArrowUp'], ['ArrowLeft', 'ArrowDown'], ['ArrowRight']];
         while (!scored) {
           if (Date.now() > deadline) fail('no run caught an orb in two minutes');
-          await pressUntil('Space', 'play');
+          await tap('Space');
+          await waitForPhase('play');
           const start = await game();
           if (start.score !== 0 || start.lives !== 3) fail(`a run starts with ${JSON.stringify(start)}`);
+          if (!pausedOnce) {
+            // P stops the run where it stands and lets it go on.
+            pausedOnce = true;
+            await tap('p');
+            await waitForGame('the pause', () => window.orbfallStatus.paused === true);
+            const held = await game();
+            await waitForMoreFrames(page, 30);
+            const after = await game();
+            if (after.phase !== 'play' || after.score !== held.score || after.lives !== held.lives)
+              fail(`the paused run went on: ${JSON.stringify(held)} then ${JSON.stringify(after)}`);
+            await tap('p');
+            await waitForGame('the run to go on', () => window.orbfallStatus.paused === false);
+          }
           for (let move = 0; (await game()).phase === 'play'; ++move) {
             if (Date.now() > deadline) fail(`the run did not end: ${JSON.stringify(await game())}`);
             const keys = moves[move % moves.length];
@@ -527,12 +539,20 @@ const cases = {
           }
           const over = await game();
           if (over.phase !== 'over' || over.lives !== 0) fail(`the run ended with ${JSON.stringify(over)}`);
+          best = Math.max(best, over.score);
+          if (over.best !== best) fail(`the best score is ${over.best} after ${JSON.stringify(over)}, not ${best}`);
           scored = over.score;
           // The game-over screen takes the key after a second.
           await waitForMoreFrames(page, 90);
-          await pressUntil('Space', 'title');
+          await tap('Space');
+          await waitForPhase('title');
         }
         await expectEndsOnEscape(page);
+        expectClean(problems);
+        // The best score outlives the page.
+        await page.reload();
+        await waitForFrames(page, 10);
+        if ((await game()).best !== best) fail(`after a reload the best score is ${(await game()).best}, not ${best}`);
         expectClean(problems);
       } finally {
         await close();

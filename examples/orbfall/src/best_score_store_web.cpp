@@ -3,8 +3,7 @@
 #include "best_score_store.h"
 
 #include <emscripten/em_js.h>
-
-namespace {
+#include <emscripten/emscripten.h>
 
 EM_JS(int, orbfall_best_load, (const char* key), {
   try {
@@ -27,8 +26,6 @@ EM_JS(int, orbfall_best_save, (const char* key, int score), {
     return 0;
   }
 });
-
-} // namespace
 
 std::string TBestScoreStore::DefaultLocation() {
   return "orbfall.best";

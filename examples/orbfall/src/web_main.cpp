@@ -1,11 +1,15 @@
 // Orbfall in a browser: the same window and game as on the desktop, its message loop
 // run one slice per animation frame of the page. After every slice the page's
-// window.orbfallStatus gets the phase, score and lives, for the page and its tests.
+// window.orbfallStatus gets the phase, score, lives, best score and whether play is
+// paused, for the page and its tests.
+// The best score lives in the page's local storage.
 #include <emscripten/em_js.h>
 #include <emscripten/html5.h>
 
 #include <exception>
+#include <stdexcept>
 
+#include "best_score_store.h"
 #include "orb_form.h"
 #include <tobrix/backends/web_backend.h>
 #include <tobrix/platform/application.h>
@@ -21,16 +25,24 @@ struct TProgram {
 
 TProgram* Program = nullptr;
 
-EM_JS(void, orbfall_report, (int phase, int score, int lives), {
-  window.orbfallStatus = {phase : [ "title", "play", "over" ][phase], score : score, lives : lives};
-});
+EM_JS(void, orbfall_report, (int phase, int score, int lives, int best, int paused),
+      {
+        window.orbfallStatus = {
+          phase : [ "title", "play",
+                    "over" ][phase], score : score, lives : lives, best : best, paused : paused != 0
+        };
+      });
 
 EM_BOOL Frame(double, void*) {
   if (Program->application.RunSlice()) {
     if (OrbForm)
-      orbfall_report(static_cast<int>(OrbForm->Phase), OrbForm->Score, OrbForm->Lives);
+      orbfall_report(static_cast<int>(OrbForm->Phase), OrbForm->Score, OrbForm->Lives,
+                     OrbForm->BestScore, OrbForm->Paused ? 1 : 0);
     return EM_TRUE;
   }
+  // A game that could not start says why in the page's error box as it ends.
+  if (!TOrbForm::StartError.empty())
+    Program->application.ShowException(std::runtime_error(TOrbForm::StartError));
   Program->application.DestroyForms();
   OrbForm = nullptr;
   Program->backend.ReportEnded();
@@ -46,6 +58,7 @@ int main() {
   try {
     Program->application.Initialize();
     Program->application.Title = "Orbfall";
+    TOrbForm::BestScoreLocation = TBestScoreStore::DefaultLocation();
     Program->application.CreateForm(OrbForm);
   } catch (const std::exception& e) {
     Program->application.ShowException(e);

@@ -15,6 +15,7 @@
 #include "best_score_store.h"
 #include "headless_run.h"
 #include "orb_form.h"
+#include "window_icon.h"
 #include <tobrix/backends/offscreen_backend.h>
 #include <tobrix/platform/application.h>
 #include <tobrix/platform/key_codes.h>
@@ -366,6 +367,23 @@ TEST_F(OrbfallTest, TheStoredRecordIsReadAtStart) {
   TOrbForm::BestScoreLocation = record.string();
   TOrbGame game;
   EXPECT_EQ(OrbForm->BestScore, 470);
+}
+
+// --- The window's icon --------------------------------------------------------------
+
+TEST(OrbfallIconTest, TheCompiledIconIsTheGamesArtAndDecodes) {
+  std::ifstream file(kData + "/../orbfall-icon.png", std::ios::binary);
+  const std::string drawn{std::istreambuf_iterator<char>(file), {}};
+  ASSERT_FALSE(drawn.empty()) << "the icon orbfall-art draws is missing";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(TWindowIcon::Png), TWindowIcon::PngSize),
+            drawn);
+  TWindowIcon icon;
+  ASSERT_TRUE(icon.Decode());
+  ASSERT_EQ(icon.Width(), 128);
+  ASSERT_EQ(icon.Height(), 128);
+  // A round patch on a clear ground: the corner is see-through, the middle is not.
+  EXPECT_EQ(icon.Rgba()[3], 0);
+  EXPECT_EQ(icon.Rgba()[(64 * 128 + 64) * 4 + 3], 255);
 }
 
 } // namespace
