@@ -5,14 +5,17 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
+// The stored text counts only when it is a whole number written as this code writes
+// it. (The script is kept to plain operators: the macro respaces its tokens.)
 EM_JS(int, orbfall_best_load, (const char* key), {
   try {
-    const text = window.localStorage.getItem(UTF8ToString(key));
-    if (text == = null || ! / ^[0 - 9] {
-          1, 9
-        } $ /.test(text))
+    var text = window.localStorage.getItem(UTF8ToString(key));
+    if (text == null)
       return 0;
-    return Number(text);
+    var score = Number(text);
+    if (!Number.isInteger(score) || score < 0 || score > 2147483647 || String(score) != text)
+      return 0;
+    return score;
   } catch (e) {
     return 0;
   }
