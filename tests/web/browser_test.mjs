@@ -3,10 +3,10 @@
 //   node browser_test.mjs CASE
 //
 // CASE is one of: loads, rest-frame, walk, missing-archive, key-held-error, two-errors,
-// no-canvas, orbfall. The environment names the pieces: TOBRIX_SITE (the built site),
-// TOBRIX_REPLAY, TOBRIX_TFXDUMP and TOBRIX_TFXPACK (the native tools), TOBRIX_ARCHIVE
-// (the gfx.tfx the site and the tools read). Exits 0 when the case holds, 1 with the
-// reason otherwise.
+// no-canvas, orbfall, orbfall-missing-archive. The environment names the pieces:
+// TOBRIX_SITE (the built site), TOBRIX_REPLAY, TOBRIX_TFXDUMP and TOBRIX_TFXPACK (the
+// native tools), TOBRIX_ARCHIVE (the gfx.tfx the site and the tools read). Exits 0 when
+// the case holds, 1 with the reason otherwise.
 import { spawn, execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -474,6 +474,33 @@ const cases = {
       if (problems.pageErrors.length || problems.failedRequests.length)
         fail(`unexpected problems: ${[...problems.failedRequests, ...problems.pageErrors].join(' | ')}`);
     }, site));
+  },
+
+  // Orbfall without its archive: the error box says why and the game ends at once,
+  // instead of running on with nothing to show.
+  async 'orbfall-missing-archive'() {
+    const server = await serve(env('TOBRIX_SITE'), ['orbfall/orbfall.tfx']);
+    try {
+      const { page, problems, close } = await openPage(new URL('orbfall/', server.url).href);
+      try {
+        await page.waitForSelector('#error[open]', { timeout: 20000 });
+        const text = await page.textContent('#error-text');
+        if (!/^cannot play the archive orbfall\.tfx: .+\.$/.test(text)) fail(`the dialog says "${text}"`);
+        const shown = await status(page);
+        if (JSON.stringify(shown.errors) !== JSON.stringify([text]))
+          fail(`errors holds ${JSON.stringify(shown.errors)}`);
+        await closeError(page);
+        await page.waitForFunction(() => window.tobrixStatus.ended, null, { timeout: 5000 })
+          .catch(() => fail('the game did not end'));
+        const failed = problems.failedRequests.filter((r) => !r.endsWith('/orbfall.tfx'));
+        if (failed.length || problems.pageErrors.length)
+          fail(`unexpected problems: ${[...failed, ...problems.pageErrors].join(' | ')}`);
+      } finally {
+        await close();
+      }
+    } finally {
+      server.stop();
+    }
   },
 
   // The second game's page: the title screen, Space starts a run, P pauses it and
