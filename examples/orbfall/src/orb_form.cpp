@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -145,6 +144,7 @@ void TOrbForm::RecordScore() {
   if (Score <= BestScore)
     return;
   BestScore = Score;
+  NewBest = true;
   // A store that cannot be written costs only the record: the game plays on.
   (void)TBestScoreStore(BestScoreLocation).Save(BestScore);
 }
@@ -176,9 +176,9 @@ void TOrbForm::DXDrawInitialize(TObject*) {
   StartError.clear();
   try {
     DXImageList->Items().LoadFromFile(ArchiveName);
+    // Every picture the game draws is looked up now: a missing one raises here.
     for (const char* name : kPictureNames)
-      if (!Picture(name))
-        throw std::runtime_error(std::string("it has no picture '") + name + "'");
+      (void)Picture(name);
   } catch (const std::exception& e) {
     const auto* engineError = dynamic_cast<const Exception*>(&e);
     StartError = "cannot play the archive " + ArchiveName + ": " +
@@ -228,6 +228,7 @@ void TOrbForm::SetUpScene(TOrbPhase phase) {
   } else {
     Score = 0;
     Lives = kStartLives;
+    NewBest = false;
     new TShip(&root);
   }
 }
@@ -294,8 +295,8 @@ void TOrbForm::DrawText() {
     centred(230, "GAME OVER");
     canvas.Font.Size = 12;
     centred(300, line.Format("Final score ", Score));
-    centred(325, Score > 0 && Score == BestScore ? std::string_view("A new best score!")
-                                                 : line.Format("Best score ", BestScore));
+    centred(325, NewBest ? std::string_view("A new best score!")
+                         : line.Format("Best score ", BestScore));
     if (PhaseTime >= kOverPause)
       centred(360, "Space for the title screen.");
   } else if (Paused) {

@@ -62,6 +62,8 @@ public:
   int32_t Lives = 0;
   // The best score of any run: the stored one, raised as runs beat it.
   int32_t BestScore = 0;
+  // Whether the current run has beaten the best score it started with.
+  bool NewBest = false;
   // Whether play stands still: P, Esc, or the window losing the focus during a run.
   bool Paused = false;
   // Milliseconds since the current phase began.

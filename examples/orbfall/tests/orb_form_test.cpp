@@ -265,6 +265,23 @@ const TArchiveCase kArchives[] = {
 INSTANTIATE_TEST_SUITE_P(Orbfall, StartErrorTest, testing::ValuesIn(kArchives),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// An archive that reads well but lacks a picture the game draws: the ship renamed.
+TEST_F(OrbfallTest, AnArchiveWithoutTheShipEndsTheProgram) {
+  std::string archive = ReadFile(kData + "/orbfall.tfx");
+  const size_t at = archive.find("ship");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(archive.find("ship", at + 1), std::string::npos) << "the name is not unique";
+  archive[at + 3] = 'q';
+  TTempFolder folder;
+  const fs::path path = folder.Path() / "orbfall.tfx";
+  std::ofstream(path, std::ios::binary) << archive;
+  TOrbForm::ArchiveName = path.string();
+  TOrbGame game;
+  EXPECT_NE(TOrbForm::StartError.find("'ship' not found"), std::string::npos)
+      << TOrbForm::StartError;
+  EXPECT_TRUE(game.app.Terminated());
+}
+
 TEST_F(OrbfallTest, HeadlessRunReportsAMissingArchiveAndFails) {
   TOrbForm::ArchiveName = "/nonexistent/orbfall.tfx";
   std::ostringstream out;
