@@ -226,6 +226,41 @@ TEST_F(OrbfallTest, TheTitleDoesNotPause) {
   EXPECT_FALSE(OrbForm->Paused);
 }
 
+TEST(OrbfallScriptTest, PauseEscapeAndFocusWordsParse) {
+  std::vector<THeadlessRun::TStep> steps;
+  std::string error;
+  ASSERT_TRUE(
+      THeadlessRun::ParseScript("3 pause\n2 unfocused fire # away\n1 esc\n4 none\n", steps, error))
+      << error;
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_TRUE(steps[0].Pause);
+  EXPECT_FALSE(steps[0].Unfocused || steps[0].Escape);
+  EXPECT_TRUE(steps[1].Unfocused);
+  EXPECT_EQ(steps[1].Keys, std::vector<uint16_t>{VK_SPACE});
+  EXPECT_TRUE(steps[2].Escape);
+  EXPECT_FALSE(steps[3].Pause || steps[3].Unfocused || steps[3].Escape);
+  EXPECT_FALSE(THeadlessRun::ParseScript("1 paws\n", steps, error));
+  EXPECT_EQ(error, "line 1: unknown key 'paws'");
+}
+
+// A scripted pause through the headless runner: reported, and the run stands still.
+TEST_F(OrbfallTest, HeadlessRunReportsThePause) {
+  std::vector<THeadlessRun::TStep> steps;
+  std::string error;
+  ASSERT_TRUE(THeadlessRun::ParseScript(
+      "5 none\n2 fire\n20 none\n1 pause\n50 none\n1 pause\n1 unfocused\n10 none\n", steps, error));
+  std::ostringstream out;
+  EXPECT_EQ(THeadlessRun().Run(steps, out), 0);
+  const std::string report = out.str();
+  EXPECT_NE(report.find("frame 6 play "), std::string::npos) << report;
+  EXPECT_NE(report.find("frame 28 paused "), std::string::npos) << report;
+  EXPECT_NE(report.find("frame 79 resumed "), std::string::npos) << report;
+  EXPECT_NE(report.find("frame 80 paused "), std::string::npos) << report;
+  // The focus coming back does not resume it.
+  EXPECT_NE(report.find("end frames=90 "), std::string::npos) << report;
+  EXPECT_EQ(report.find("resumed", report.find("frame 80 paused ")), std::string::npos) << report;
+}
+
 // --- Without its archive or its sounds -----------------------------------------------
 
 struct TArchiveCase {
@@ -377,13 +412,31 @@ TEST_F(OrbfallTest, HeadlessRunLeavesThePlayersRecordAlone) {
   EXPECT_TRUE(fs::is_empty(home.Path()));
 }
 
-TEST_F(OrbfallTest, TheStoredRecordIsReadAtStart) {
+TEST_F(OrbfallTest, TheStoredRecordIsReadAtStartAndShownOnTheTitle) {
   TTempFolder folder;
   const fs::path record = folder.Path() / "best-score";
   ASSERT_TRUE(TBestScoreStore(record.string()).Save(470));
+  std::vector<uint16_t> without;
+  {
+    TOrbGame game;
+    game.Frames(1);
+    without = game.backend.Screen();
+  }
   TOrbForm::BestScoreLocation = record.string();
   TOrbGame game;
   EXPECT_EQ(OrbForm->BestScore, 470);
+  // The title shows it below the keys' line, and nothing else changes.
+  game.Frames(1);
+  const std::vector<uint16_t>& with = game.backend.Screen();
+  ASSERT_EQ(with.size(), without.size());
+  int changed = 0;
+  for (size_t i = 0; i < with.size(); ++i)
+    if (with[i] != without[i]) {
+      ++changed;
+      const size_t y = i / 800;
+      ASSERT_TRUE(y >= 390 && y < 430) << "a pixel changed at row " << y;
+    }
+  EXPECT_GT(changed, 50);
 }
 
 // --- The window's icon --------------------------------------------------------------
