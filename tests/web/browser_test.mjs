@@ -3,10 +3,10 @@
 //   node browser_test.mjs CASE
 //
 // CASE is one of: loads, rest-frame, walk, missing-archive, key-held-error, two-errors,
-// no-canvas, pages, orbfall. The environment names the pieces: TOBRIX_SITE (the built site),
-// TOBRIX_REPLAY, TOBRIX_TFXDUMP and TOBRIX_TFXPACK (the native tools), TOBRIX_ARCHIVE
-// (the gfx.tfx the site and the tools read). Exits 0 when the case holds, 1 with the
-// reason otherwise.
+// no-canvas, pages, orbfall, orbfall-missing-archive. The environment names the pieces:
+// TOBRIX_SITE (the built site), TOBRIX_REPLAY, TOBRIX_TFXDUMP and TOBRIX_TFXPACK (the
+// native tools), TOBRIX_ARCHIVE (the gfx.tfx the site and the tools read). Exits 0 when
+// the case holds, 1 with the reason otherwise.
 import { spawn, execFileSync } from 'node:child_process';
 import {
   cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync,
@@ -548,48 +548,87 @@ const cases = {
     }
   },
 
-  // The second game's page: the title screen, Space starts a run, steering catches
-  // orbs (the score rises), the lives run out (game over), Space goes back to the
-  // title; Esc ends the program. A run that ends without an orb is followed by
-  // another, for at most two minutes.
+  // Orbfall without its archive: the error box says why and the game ends at once,
+  // instead of running on with nothing to show.
+  async 'orbfall-missing-archive'() {
+    const server = await serve(env('TOBRIX_SITE'), ['orbfall/orbfall.tfx']);
+    try {
+      const { page, problems, close } = await openPage(new URL('orbfall/', server.url).href);
+      try {
+        await page.waitForSelector('#error[open]', { timeout: 20000 });
+        const text = await page.textContent('#error-text');
+        if (!/^cannot play the archive orbfall\.tfx: .+\.$/.test(text)) fail(`the dialog says "${text}"`);
+        const shown = await status(page);
+        if (JSON.stringify(shown.errors) !== JSON.stringify([text]))
+          fail(`errors holds ${JSON.stringify(shown.errors)}`);
+        await closeError(page);
+        await page.waitForFunction(() => window.tobrixStatus.ended, null, { timeout: 5000 })
+          .catch(() => fail('the game did not end'));
+        const failed = problems.failedRequests.filter((r) => !r.endsWith('/orbfall.tfx'));
+        if (failed.length || problems.pageErrors.length)
+          fail(`unexpected problems: ${[...failed, ...problems.pageErrors].join(' | ')}`);
+      } finally {
+        await close();
+      }
+    } finally {
+      server.stop();
+    }
+  },
+
+  // The second game's page: the title screen, Space starts a run, P pauses it and
+  // goes on, steering catches orbs (the score rises), the lives run out (game over)
+  // with the best score kept, Space goes back to the title; Esc ends the program, and
+  // the page loaded again shows the same best score (the page's storage). A run that
+  // ends without an orb is followed by another, for at most two minutes.
+  //
+  // Keys are tapped as a player taps them: down and up at once, often within one frame
+  // of the page. Every tap must count: the test waits for what it leads to and fails
+  // when it does not come, and after every release it waits for the game to run a
+  // frame before the next press, so that a release followed at once by a press cannot
+  // be taken for a key held all along.
   async orbfall() {
     const server = await serve(env('TOBRIX_SITE'));
     try {
       const { page, problems, close } = await openPage(new URL('orbfall/', server.url).href);
       try {
         const game = () => page.evaluate(() => ({ ...window.orbfallStatus }));
-        const waitForPhase = (phase) => page.waitForFunction(
-          (p) => window.orbfallStatus.phase === p, phase, { timeout: 20000 }).catch(async () => {
-          fail(`waiting for ${phase}: ${JSON.stringify(await game())} ${JSON.stringify(await status(page))} focus ${await page.evaluate(() => document.hasFocus())} ${[...problems.failedRequests, ...problems.pageErrors].join(" | ")}`);
-        });
-        // The game samples the keys once a tick of its timer, which need not come with
-        // every animation frame of the page: Space is held until the phase it leads to
-        // has come, then let go.
-        // On a busy machine a press can go unseen by the game (seen with a CPU-heavy test
-        // running beside this one): it is pressed again, as a player would, a few times
-        // at most.
-        const pressUntil = async (key, phase) => {
-          for (let attempt = 0; attempt < 5; ++attempt) {
-            await page.keyboard.down(key);
-            const reached = await page.waitForFunction(
-              (p) => window.orbfallStatus.phase === p, phase, { timeout: 3000 }).then(() => true, () => false);
-            await page.keyboard.up(key);
-            if (reached) return;
-            await waitForMoreFrames(page, 3);
-          }
-          await waitForPhase(phase);
+        const waitForGame = async (what, test, arg) => page.waitForFunction(test, arg, { timeout: 20000 })
+          .catch(async () => {
+            fail(`waiting for ${what}: ${JSON.stringify(await game())} ${JSON.stringify(await status(page))} focus ${await page.evaluate(() => document.hasFocus())} ${[...problems.failedRequests, ...problems.pageErrors].join(' | ')}`);
+          });
+        const waitForPhase = (phase) => waitForGame(
+          `the phase ${phase}`, (p) => window.orbfallStatus.phase === p, phase);
+        const tap = async (key) => {
+          await page.keyboard.press(key);
+          await waitForMoreFrames(page, 1);
         };
         await waitForFrames(page, 10);
         await page.click('#screen'); // as a player would: the page takes the focus
         if ((await game()).phase !== 'title') fail(`the page starts in ${JSON.stringify(await game())}`);
         const deadline = Date.now() + 120000;
         let scored = 0;
+        let best = (await game()).best;
+        let pausedOnce = false;
         const moves = [['ArrowLeft'], ['ArrowRight', 'ArrowUp'], ['ArrowLeft', 'ArrowDown'], ['ArrowRight']];
         while (!scored) {
           if (Date.now() > deadline) fail('no run caught an orb in two minutes');
-          await pressUntil('Space', 'play');
+          await tap('Space');
+          await waitForPhase('play');
           const start = await game();
           if (start.score !== 0 || start.lives !== 3) fail(`a run starts with ${JSON.stringify(start)}`);
+          if (!pausedOnce) {
+            // P stops the run where it stands and lets it go on.
+            pausedOnce = true;
+            await tap('p');
+            await waitForGame('the pause', () => window.orbfallStatus.paused === true);
+            const held = await game();
+            await waitForMoreFrames(page, 30);
+            const after = await game();
+            if (after.phase !== 'play' || after.score !== held.score || after.lives !== held.lives)
+              fail(`the paused run went on: ${JSON.stringify(held)} then ${JSON.stringify(after)}`);
+            await tap('p');
+            await waitForGame('the run to go on', () => window.orbfallStatus.paused === false);
+          }
           for (let move = 0; (await game()).phase === 'play'; ++move) {
             if (Date.now() > deadline) fail(`the run did not end: ${JSON.stringify(await game())}`);
             const keys = moves[move % moves.length];
@@ -599,12 +638,20 @@ const cases = {
           }
           const over = await game();
           if (over.phase !== 'over' || over.lives !== 0) fail(`the run ended with ${JSON.stringify(over)}`);
+          best = Math.max(best, over.score);
+          if (over.best !== best) fail(`the best score is ${over.best} after ${JSON.stringify(over)}, not ${best}`);
           scored = over.score;
           // The game-over screen takes the key after a second.
           await waitForMoreFrames(page, 90);
-          await pressUntil('Space', 'title');
+          await tap('Space');
+          await waitForPhase('title');
         }
         await expectEndsOnEscape(page);
+        expectClean(problems);
+        // The best score outlives the page.
+        await page.reload();
+        await waitForFrames(page, 10);
+        if ((await game()).best !== best) fail(`after a reload the best score is ${(await game()).best}, not ${best}`);
         expectClean(problems);
       } finally {
         await close();

@@ -11,8 +11,8 @@
 #include <tobrix/backends/offscreen_backend.h>
 #include <tobrix/platform/application.h>
 #include <tobrix/platform/audio_source.h>
-#include <tobrix/sound/dx_sound.h>
 #include <tobrix/platform/key_codes.h>
+#include <tobrix/sound/dx_sound.h>
 #include <tobrix/sound/wave_collection.h>
 #include <tobrix/sound/wave_collection_item.h>
 #include <tobrix/sprites/sprite_engine.h>
@@ -102,7 +102,11 @@ bool ApplyWord(const std::string& word, THeadlessRun::TStep& step) {
     }
   if (word == "esc")
     step.Escape = true;
-  return word == "esc" || word == "none";
+  else if (word == "pause")
+    step.Pause = true;
+  else if (word == "unfocused")
+    step.Unfocused = true;
+  return word == "esc" || word == "pause" || word == "unfocused" || word == "none";
 }
 
 size_t HeapInUse() {
@@ -172,11 +176,19 @@ int THeadlessRun::Run(const std::vector<TStep>& steps, std::ostream& out) {
   TApplication app(backend);
   app.Initialize();
   app.Title = "Orbfall";
+  TOrbForm::BestScoreLocation = BestScoreFile;
   app.CreateForm(OrbForm);
   app.ShowMainForm();
+  if (!TOrbForm::StartError.empty()) {
+    out << "error: " << TOrbForm::StartError << "\n";
+    app.DestroyForms();
+    OrbForm = nullptr;
+    return 1;
+  }
 
   int64_t frame = 0;
   TOrbPhase phase = OrbForm->Phase;
+  bool paused = OrbForm->Paused;
   size_t firstHeap = 0, peakHeap = 0;
   int32_t peakSprites = 0;
   auto report = [&](const char* what) {
@@ -189,6 +201,9 @@ int THeadlessRun::Run(const std::vector<TStep>& steps, std::ostream& out) {
     for (uint16_t key : step.Keys)
       backend.SetKeyDown(key, true);
     backend.SetJoystick(step.Pad);
+    backend.SetFocus(!step.Unfocused);
+    if (step.Pause)
+      backend.QueueKeyDown('P');
     if (step.Escape)
       backend.QueueKeyDown(VK_ESCAPE);
     while (app.HandleMessage()) {
@@ -203,6 +218,11 @@ int THeadlessRun::Run(const std::vector<TStep>& steps, std::ostream& out) {
         phase = OrbForm->Phase;
         if (!MemoryEvery)
           report(PhaseName(phase));
+      }
+      if (OrbForm->Paused != paused) {
+        paused = OrbForm->Paused;
+        if (!MemoryEvery)
+          report(paused ? "paused" : "resumed");
       }
       if (PngEvery > 0 && frame % PngEvery == 0) {
         char name[32];
@@ -223,7 +243,8 @@ int THeadlessRun::Run(const std::vector<TStep>& steps, std::ostream& out) {
   out << "end frames=" << frame << " score=" << OrbForm->Score << " lives=" << OrbForm->Lives
       << " sprites=" << OrbForm->Root().SpriteCount()
       << " title_sprites=" << OrbForm->TitleSpriteCount << " pickups=" << OrbForm->CueCounts[0]
-      << " hits=" << OrbForm->CueCounts[1] << " gameovers=" << OrbForm->CueCounts[2];
+      << " hits=" << OrbForm->CueCounts[1] << " gameovers=" << OrbForm->CueCounts[2]
+      << " best=" << OrbForm->BestScore;
   // What the sound device was asked to play, per wave, and how long the offscreen
   // sink heard anything at all.
   const TWaveCollection& waves = OrbForm->DXWaveList->Items();

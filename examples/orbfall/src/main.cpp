@@ -1,12 +1,15 @@
 // Orbfall: steer a glider over the sea, catch the falling orbs, dodge the rocks.
 //
-//   orbfall [--window] [--archive FILE] [--seed N]
-//   orbfall --headless SCRIPT [--seed N] [--png FILE] [--png-folder DIR --png-every K]
+//   orbfall [--window] [--archive FILE] [--seed N] [--best-score FILE]
+//   orbfall --headless SCRIPT [--archive FILE] [--seed N] [--best-score FILE]
+//           [--png FILE] [--png-folder DIR --png-every K]
 //   orbfall --soak FRAMES [--seed N]
+//   orbfall --help | -h | --version
 //
 // --headless (or ORBFALL_HEADLESS=SCRIPT) plays on the offscreen back end from a key
 // script with a fixed clock and prints what happened; --soak plays random keys and
-// reports the live sprites and the heap as it goes.
+// reports the live sprites and the heap as it goes. Only the windowed game keeps the
+// user's best score unless --best-score names a file.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,9 +17,13 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "best_score_store.h"
 #include "headless_run.h"
 #include "orb_form.h"
+#include "orb_options.h"
+#include "window_icon.h"
 #include <tobrix/backends/sdl_backend.h>
 #include <tobrix/platform/application.h>
 
@@ -24,11 +31,6 @@ using namespace tobrix;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: orbfall [--window] [--archive FILE] [--seed N]\n"
-    "       orbfall --headless SCRIPT [--seed N] [--png FILE] [--png-folder DIR --png-every K]\n"
-    "       orbfall --soak FRAMES [--seed N]\n";
 
 // The archive: the working directory's, else the one beside the program, else the
 // installed one (share/orbfall next to the program's folder).
@@ -44,67 +46,57 @@ std::string FindArchive() {
   return "orbfall.tfx";
 }
 
+int RunHeadless(const TOrbOptions& options) {
+  std::vector<THeadlessRun::TStep> steps;
+  if (options.SoakFrames > 0) {
+    steps = THeadlessRun::RandomSteps(TOrbForm::Seed, options.SoakFrames);
+  } else {
+    std::ifstream in(options.Script, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!in || !THeadlessRun::ParseScript(text.str(), steps, error)) {
+      std::fprintf(stderr, "orbfall: %s: %s\n", options.Script.c_str(),
+                   in ? error.c_str() : "cannot read the script");
+      return 2;
+    }
+  }
+  THeadlessRun run;
+  run.LastFramePng = options.Png;
+  run.PngFolder = options.PngFolder;
+  run.PngEvery = static_cast<int32_t>(options.PngEvery);
+  run.MemoryEvery = options.SoakFrames > 0 ? std::max<int64_t>(1, options.SoakFrames / 20) : 0;
+  run.BestScoreFile = options.BestScore;
+  return run.Run(steps, std::cout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-  bool window = false;
-  std::string script, archive, png, pngFolder;
-  long long soakFrames = 0, pngEvery = 0;
-  if (const char* fromEnvironment = std::getenv("ORBFALL_HEADLESS"))
-    script = fromEnvironment;
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (option == "--window")
-      window = true;
-    else if (option == "--archive" && hasValue)
-      archive = argv[++i];
-    else if (option == "--headless" && hasValue)
-      script = argv[++i];
-    else if (option == "--png" && hasValue)
-      png = argv[++i];
-    else if (option == "--png-folder" && hasValue)
-      pngFolder = argv[++i];
-    else if (option == "--png-every" && hasValue)
-      pngEvery = std::atoll(argv[++i]);
-    else if (option == "--soak" && hasValue)
-      soakFrames = std::atoll(argv[++i]);
-    else if (option == "--seed" && hasValue)
-      TOrbForm::Seed = std::strtoull(argv[++i], nullptr, 10);
-    else {
-      std::fputs(kUsage, option == "--help" ? stdout : stderr);
-      return option == "--help" ? 0 : 2;
-    }
+  const char* fromEnvironment = std::getenv("ORBFALL_HEADLESS");
+  const TOrbCommandLine commandLine = TOrbCommandLine::Parse(
+      std::vector<std::string>(argv + 1, argv + argc), fromEnvironment ? fromEnvironment : "");
+  if (commandLine.Stop) {
+    std::fputs(commandLine.Output.c_str(), stdout);
+    std::fputs(commandLine.Error.c_str(), stderr);
+    return commandLine.Status;
   }
-  TOrbForm::ArchiveName = archive.empty() ? FindArchive() : archive;
+  const TOrbOptions& options = commandLine.Options;
+  TOrbForm::Seed = options.Seed;
+  TOrbForm::ArchiveName = options.Archive.empty() ? FindArchive() : options.Archive;
   TOrbForm::SoundFolder =
       (fs::path(TOrbForm::ArchiveName).parent_path() / "orbfall-sounds").string();
 
   try {
-    if (!script.empty() || soakFrames > 0) {
-      std::vector<THeadlessRun::TStep> steps;
-      if (soakFrames > 0) {
-        steps = THeadlessRun::RandomSteps(TOrbForm::Seed, soakFrames);
-      } else {
-        std::ifstream in(script, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        if (!in || !THeadlessRun::ParseScript(text.str(), steps, error)) {
-          std::fprintf(stderr, "orbfall: %s: %s\n", script.c_str(),
-                       in ? error.c_str() : "cannot read the script");
-          return 2;
-        }
-      }
-      THeadlessRun run;
-      run.LastFramePng = png;
-      run.PngFolder = pngFolder;
-      run.PngEvery = static_cast<int32_t>(pngEvery);
-      run.MemoryEvery = soakFrames > 0 ? std::max(1LL, soakFrames / 20) : 0;
-      return run.Run(steps, std::cout);
-    }
+    if (!options.Script.empty() || options.SoakFrames > 0)
+      return RunHeadless(options);
+    TOrbForm::BestScoreLocation =
+        options.BestScore.empty() ? TBestScoreStore::DefaultLocation() : options.BestScore;
     TSdlBackend backend;
-    backend.SetStartWindowed(window);
+    backend.SetStartWindowed(options.Window);
+    TWindowIcon icon;
+    if (icon.Decode())
+      backend.SetWindowIcon(icon.Width(), icon.Height(), icon.Rgba());
     TApplication application(backend);
     application.Initialize();
     application.Title = "Orbfall";
@@ -112,6 +104,10 @@ int main(int argc, char** argv) {
     application.Run();
     application.DestroyForms();
     OrbForm = nullptr;
+    if (!TOrbForm::StartError.empty()) {
+      std::fprintf(stderr, "orbfall: %s\n", TOrbForm::StartError.c_str());
+      return 1;
+    }
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orbfall: %s\n", e.what());

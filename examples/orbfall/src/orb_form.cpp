@@ -2,20 +2,24 @@
 
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "best_score_store.h"
 #include "sea_field.h"
 #include "ship.h"
 #include <tobrix/pictures/dx_image_list.h>
 #include <tobrix/pictures/picture_collection.h>
 #include <tobrix/pictures/picture_collection_item.h>
+#include <tobrix/platform/application.h>
 #include <tobrix/platform/direct_draw_surface.h>
 #include <tobrix/platform/direct_draw_surface_canvas.h>
 #include <tobrix/platform/dx_input.h>
-#include <tobrix/sound/dx_sound.h>
 #include <tobrix/platform/dx_timer.h>
 #include <tobrix/platform/dxdraw.h>
+#include <tobrix/platform/exceptions.h>
 #include <tobrix/platform/key_codes.h>
+#include <tobrix/sound/dx_sound.h>
 #include <tobrix/sound/wave_collection.h>
 #include <tobrix/sound/wave_collection_item.h>
 #include <tobrix/sprites/dx_sprite_engine.h>
@@ -27,6 +31,8 @@ TOrbForm* OrbForm = nullptr;
 std::string TOrbForm::ArchiveName = "orbfall.tfx";
 std::string TOrbForm::SoundFolder = "orbfall-sounds";
 uint64_t TOrbForm::Seed = 1;
+std::string TOrbForm::BestScoreLocation;
+std::string TOrbForm::StartError;
 
 namespace {
 
@@ -35,6 +41,8 @@ constexpr int64_t kOverPause = 1000;  // ms before a key leaves the game-over sc
 constexpr int32_t kMostSprites = 128; // room in the root's lists: more than ever live at once
 // The sound effects' names in the wave list and their files, by TOrbCue.
 constexpr const char* kCueNames[kOrbCueCount] = {"pickup", "hit", "gameover"};
+// Every picture the game draws: an archive without one of them cannot be played.
+constexpr const char* kPictureNames[] = {"sea", "ship", "orb", "rock", "burst_gold", "burst_red"};
 
 // "label" followed by value in decimal, built in place.
 class TNumberText {
@@ -106,6 +114,8 @@ void TOrbForm::ReadState() {
 
   DXImageList->SetDXDraw(DXDraw);
   DXSpriteEngine->SetDXDraw(DXDraw);
+
+  BestScore = TBestScoreStore(BestScoreLocation).Load();
 }
 
 TSpriteEngine& TOrbForm::Root() const {
@@ -126,28 +136,76 @@ void TOrbForm::Cue(TOrbCue cue) {
 void TOrbForm::EndRun() {
   Phase = TOrbPhase::Over;
   PhaseTime = 0;
+  RecordScore();
   Cue(TOrbCue::GameOver);
 }
 
+void TOrbForm::RecordScore() {
+  if (Score <= BestScore)
+    return;
+  BestScore = Score;
+  NewBest = true;
+  // A store that cannot be written costs only the record: the game plays on.
+  (void)TBestScoreStore(BestScoreLocation).Save(BestScore);
+}
+
+void TOrbForm::SetPaused(bool paused) {
+  Paused = paused && Phase == TOrbPhase::Play;
+}
+
 void TOrbForm::FormKeyDown(TObject*, uint16_t& Key, TShiftState) {
-  if (Key == VK_ESCAPE)
-    Close();
+  // During a run Esc pauses first, and quits only from the pause, so that one stray
+  // key does not throw a run away; elsewhere it quits at once.
+  if (Key == VK_ESCAPE) {
+    if (Phase == TOrbPhase::Play && !Paused) {
+      SetPaused(true);
+    } else {
+      if (Phase == TOrbPhase::Play)
+        RecordScore();
+      Close();
+    }
+  } else if (Key == 'P') {
+    SetPaused(!Paused);
+  }
 }
 
 void TOrbForm::DXDrawInitialize(TObject*) {
   DXDraw->SetCursor(-1);
-  DXImageList->Items().LoadFromFile(ArchiveName);
+  // Without its pictures there is no game to show: the program ends with the reason
+  // instead of drawing an empty sea.
+  StartError.clear();
+  try {
+    DXImageList->Items().LoadFromFile(ArchiveName);
+    // Every picture the game draws is looked up now: a missing one raises here.
+    for (const char* name : kPictureNames)
+      (void)Picture(name);
+  } catch (const std::exception& e) {
+    const auto* engineError = dynamic_cast<const Exception*>(&e);
+    StartError = "cannot play the archive " + ArchiveName + ": " +
+                 (engineError ? engineError->Message() : std::string(e.what()));
+    DXTimer->SetEnabled(false);
+    if (Application)
+      Application->Terminate();
+    return;
+  }
   Random = TXorRandom(Seed);
   Root().DestroyChildren();
   Root().ReserveChildren(kMostSprites);
   sea_ = new TSeaField(&Root());
   SetUpScene(TOrbPhase::Title);
   // The sounds last, once (a display that starts again keeps them): a missing or bad
-  // sound file is reported in the error box, and the game plays on without it.
+  // sound file is reported in the error box, and the game plays on without it, with
+  // every other sound.
   TWaveCollection& waves = DXWaveList->Items();
   if (waves.Count() == 0)
-    for (const char* name : kCueNames)
-      waves.AddFromFile(name, SoundFolder + "/" + name + ".wav");
+    for (const char* name : kCueNames) {
+      try {
+        waves.AddFromFile(name, SoundFolder + "/" + name + ".wav");
+      } catch (const std::exception& e) {
+        if (Application)
+          Application->ShowException(e);
+      }
+    }
 }
 
 void TOrbForm::DXDrawFinalize(TObject*) {
@@ -164,30 +222,41 @@ void TOrbForm::SetUpScene(TOrbPhase phase) {
       delete root.Child(i);
   Phase = phase;
   PhaseTime = 0;
+  Paused = false;
   if (phase == TOrbPhase::Title) {
     TitleSpriteCount = root.SpriteCount();
   } else {
     Score = 0;
     Lives = kStartLives;
+    NewBest = false;
     new TShip(&root);
   }
 }
 
 void TOrbForm::DXTimerTimer(TObject*, int32_t LagCount) {
-  if (!DXDraw->ReadyToDraw())
+  if (!DXDraw->ReadyToDraw() || !StartError.empty())
     return;
   DXInput->PollInput();
+  // A run pauses when the window loses the focus: the player has gone elsewhere.
+  const bool focus = Application && Application->Backend().HasFocus();
+  if (hadFocus_ && !focus)
+    SetPaused(true);
+  hadFocus_ = focus;
   // The fire button counts when pressed, not while held.
   const bool fire = DXInput->States.Contains(stButton1);
   const bool pressed = fire && !firePressed_;
   firePressed_ = fire;
-  if (pressed && Phase == TOrbPhase::Title)
+  if (pressed && Paused)
+    SetPaused(false);
+  else if (pressed && Phase == TOrbPhase::Title)
     SetUpScene(TOrbPhase::Play);
   else if (pressed && Phase == TOrbPhase::Over && PhaseTime >= kOverPause)
     SetUpScene(TOrbPhase::Title);
-  PhaseTime += LagCount;
 
-  DXSpriteEngine->MoveAll(LagCount);
+  if (!Paused) {
+    PhaseTime += LagCount;
+    DXSpriteEngine->MoveAll(LagCount);
+  }
   DXDraw->BackSurface()->FillSurface(0);
   DXSpriteEngine->DrawAll();
   DXSpriteEngine->SweepKilled();
@@ -213,6 +282,9 @@ void TOrbForm::DrawText() {
     canvas.Font.Size = 12;
     centred(290, "Catch the golden orbs, dodge the rocks.");
     centred(320, "Arrows or WASD steer. Space starts.");
+    centred(350, "P pauses. Esc quits.");
+    if (BestScore > 0)
+      centred(400, line.Format("Best score ", BestScore));
     return;
   }
   canvas.Font.Size = 12;
@@ -223,7 +295,14 @@ void TOrbForm::DrawText() {
     centred(230, "GAME OVER");
     canvas.Font.Size = 12;
     centred(300, line.Format("Final score ", Score));
+    centred(325, NewBest ? std::string_view("A new best score!")
+                         : line.Format("Best score ", BestScore));
     if (PhaseTime >= kOverPause)
-      centred(330, "Space for the title screen.");
+      centred(360, "Space for the title screen.");
+  } else if (Paused) {
+    canvas.Font.Size = 30;
+    centred(230, "PAUSED");
+    canvas.Font.Size = 12;
+    centred(300, "P or Space goes on. Esc again quits.");
   }
 }

@@ -49,10 +49,23 @@ public:
   static std::string SoundFolder;
   // Seed of the run's random numbers, set before the form loads.
   static uint64_t Seed;
+  // Where the best score is kept (see TBestScoreStore), set before the form loads;
+  // empty keeps it for this program's life only.
+  static std::string BestScoreLocation;
+  // Why the game could not start (its archive missing, unreadable or lacking a
+  // picture the game draws); empty when it started. The form closes the application
+  // when it is set, and the program's entry reports it.
+  static std::string StartError;
 
   TOrbPhase Phase = TOrbPhase::Title;
   int32_t Score = 0;
   int32_t Lives = 0;
+  // The best score of any run: the stored one, raised as runs beat it.
+  int32_t BestScore = 0;
+  // Whether the current run has beaten the best score it started with.
+  bool NewBest = false;
+  // Whether play stands still: P, Esc, or the window losing the focus during a run.
+  bool Paused = false;
   // Milliseconds since the current phase began.
   int64_t PhaseTime = 0;
   TXorRandom Random{1};
@@ -72,6 +85,9 @@ public:
   // Called by the ship when its last life is lost.
   void EndRun();
 
+  // Pauses a run, or lets it go on.
+  void SetPaused(bool paused);
+
   void FormKeyDown(tobrix::TObject* Sender, uint16_t& Key, tobrix::TShiftState Shift);
   void DXDrawInitialize(tobrix::TObject* Sender);
   void DXDrawFinalize(tobrix::TObject* Sender);
@@ -85,8 +101,11 @@ private:
   // Clears the scene but for the sea, and for play adds the ship.
   void SetUpScene(TOrbPhase phase);
   void DrawText();
+  // Keeps Score as the best score when it beats it.
+  void RecordScore();
   TSeaField* sea_ = nullptr; // owned by the scene's root
   bool firePressed_ = true;  // the fire button's state in the previous frame
+  bool hadFocus_ = false;    // whether the window had the focus in the previous frame
 };
 
 // The one game window, set while it exists.

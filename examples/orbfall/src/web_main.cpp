@@ -1,10 +1,13 @@
 // Orbfall in a browser: the same window and game as on the desktop, its message loop
 // run by the library one slice per animation frame of the page. After every slice the
-// page's window.orbfallStatus gets the phase, score and lives, for the page and its
-// tests.
+// page's window.orbfallStatus gets the phase, score, lives, best score and whether play
+// is paused, for the page and its tests. The best score lives in the page's local
+// storage.
 #include <emscripten/em_js.h>
-#include <emscripten/emscripten.h>
 
+#include <stdexcept>
+
+#include "best_score_store.h"
 #include "orb_form.h"
 #include <tobrix/backends/run_in_browser.h>
 #include <tobrix/platform/application.h>
@@ -13,13 +16,20 @@ using namespace tobrix;
 
 namespace {
 
-EM_JS(void, orbfall_report, (int phase, int score, int lives), {
-  window.orbfallStatus = {phase : [ "title", "play", "over" ][phase], score : score, lives : lives};
+EM_JS(void, orbfall_report, (int phase, int score, int lives, int best, int paused), {
+  window.orbfallStatus = {
+    phase : [ "title", "play", "over" ][phase],
+    score : score,
+    lives : lives,
+    best : best,
+    paused : paused != 0
+  };
 });
 
 void Report() {
   if (OrbForm)
-    orbfall_report(static_cast<int>(OrbForm->Phase), OrbForm->Score, OrbForm->Lives);
+    orbfall_report(static_cast<int>(OrbForm->Phase), OrbForm->Score, OrbForm->Lives,
+                   OrbForm->BestScore, OrbForm->Paused ? 1 : 0);
 }
 
 } // namespace
@@ -28,9 +38,16 @@ int main() {
   return RunInBrowser(
       [](TApplication& application) {
         application.Title = "Orbfall";
+        TOrbForm::BestScoreLocation = TBestScoreStore::DefaultLocation();
         application.CreateForm(OrbForm);
         // The status is there from the first frame on.
         Report();
       },
-      Report, [] { OrbForm = nullptr; });
+      Report,
+      [] {
+        OrbForm = nullptr;
+        // A game that could not start says why in the page's error box as it ends.
+        if (!TOrbForm::StartError.empty())
+          Application->ShowException(std::runtime_error(TOrbForm::StartError));
+      });
 }
