@@ -19,6 +19,7 @@
 #include "orb_form.h"
 #include <tobrix/backends/sdl_backend.h>
 #include <tobrix/platform/application.h>
+#include <tobrix/platform/data_file.h>
 
 using namespace tobrix;
 namespace fs = std::filesystem;
@@ -29,20 +30,6 @@ constexpr const char* kUsage =
     "usage: orbfall [--window] [--archive FILE] [--seed N]\n"
     "       orbfall --headless SCRIPT [--seed N] [--png FILE] [--png-folder DIR --png-every K]\n"
     "       orbfall --soak FRAMES [--seed N]\n";
-
-// The archive: the working directory's, else the one beside the program, else the
-// installed one (share/orbfall next to the program's folder).
-std::string FindArchive() {
-  if (fs::exists("orbfall.tfx"))
-    return "orbfall.tfx";
-  std::error_code ec;
-  const fs::path program = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  for (const fs::path& candidate :
-       {program / "orbfall.tfx", program / ".." / "share" / "orbfall" / "orbfall.tfx"})
-    if (fs::exists(candidate, ec))
-      return candidate.string();
-  return "orbfall.tfx";
-}
 
 } // namespace
 
@@ -76,7 +63,9 @@ int main(int argc, char** argv) {
       return option == "--help" ? 0 : 2;
     }
   }
-  TOrbForm::ArchiveName = archive.empty() ? FindArchive() : archive;
+  // The archive: the working directory's, else the one beside the program (its build
+  // tree), else the installed one (share/orbfall).
+  TOrbForm::ArchiveName = archive.empty() ? FindDataFile("orbfall.tfx", "orbfall") : archive;
   TOrbForm::SoundFolder =
       (fs::path(TOrbForm::ArchiveName).parent_path() / "orbfall-sounds").string();
 
