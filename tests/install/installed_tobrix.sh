@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder (DESTDIR, prefix /usr as the package has
-# it) and starts the installed tobrix in a virtual X server from an empty working
-# directory, so that it must find its archive in the installed data folder: the
-# window opens, the frame is not black, Esc exits 0. Then, from the same place,
+# it, lib a link to usr/lib as on Debian) and starts the installed tobrix in a
+# virtual X server from an empty working directory, so that it must find its archive
+# in the installed data folder: the window opens, the frame is not black, Esc exits 0. Then, from the same place,
 # tobrix --archive with a missing file: the error box's text goes to standard error,
 # the box is closed, the program goes on and Esc still exits 0.
 # Last, --window under a window manager on a larger screen: 800x600, not full screen.
+# Every step waits for what it needs (a window, a file, a picture on the screen, the
+# program's end), never a fixed time.
 # Every tool below is part of the test's setup (scripts/install-deps.sh installs
 # them), so a missing one fails the test before anything runs: without it a check
 # would be left out or read as a fault of the program.
@@ -13,7 +15,7 @@
 set -u
 build_dir=$1
 smoke=$2
-here=$(dirname "$(readlink -f "$0")")
+here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
 shot=${3:-}
 missing=()
 for tool in xvfb-run xdotool xwininfo xprop import convert openbox; do
@@ -37,10 +39,13 @@ program=$stage/usr/games/tobrix
 [ -f "$stage/usr/share/tobrix/gfx.tfx" ] || { echo "no installed archive"; exit 1; }
 [ ! -e "$elsewhere/gfx.tfx" ] || exit 1
 # Under /usr the program carries no library path: the engine's shared library is in
-# the system's library folder, here the staged one.
+# the system's library folder, here the staged one, loaded as on Debian's merged /usr
+# through the link lib -> usr/lib.
 engine=$(find "$stage/usr" -name 'libtobrix.so.0' | head -n 1)
 [ -n "$engine" ] || { echo "no installed libtobrix.so.0"; exit 1; }
-export LD_LIBRARY_PATH=$(dirname "$engine")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+ln -s usr/lib "$stage/lib"
+engine_dir=$(dirname "$engine")
+export LD_LIBRARY_PATH=$stage/${engine_dir#"$stage/usr/"}${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 
 echo "== the installed program from an unrelated working directory"
 TOBRIX_PROGRAM=$program "$smoke" "$elsewhere" ${shot:+"$shot"} || exit 1

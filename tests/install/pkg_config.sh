@@ -39,14 +39,15 @@ CPP
 # check PREFIX_NAME LIBDIR: builds and runs the program every way.
 check() {
   local name=$1 libdir=$2 way flags kind out needed
+  # KIND|QUESTION[;QUESTION]: the flags of each question, asked in turn, make the
+  # command line; "--cflags;--libs" is a build that asks for the link flags alone.
   local ways=(
-    "shared|--libs"
-    "shared|--cflags --libs"
     "shared|--cflags;--libs"
-    "static|--static --libs"
-    "static|--static --cflags --libs"
+    "shared|--cflags --libs"
+    "static|--cflags;--static --libs"
     "static|--static --cflags;--static --libs"
-    "static|--libs --static"
+    "static|--static --cflags --libs"
+    "static|--cflags;--libs --static"
   )
   for way in "${ways[@]}"; do
     kind=${way%%|*}

@@ -15,20 +15,20 @@ namespace tobrix {
 /// 2. the folder named by the environment variable TOBRIX_DATA_DIR, when it is set
 ///    (for an installation moved elsewhere, or a program linked with the static
 ///    library that runs outside the installation);
-/// 3. share/<folder> beside the running program's folder, then that folder itself (a
+/// 3. share/FOLDER beside the running program's folder, then that folder itself (a
 ///    program installed under a prefix, or run from a build tree that puts its data
 ///    beside it);
-/// 4. share/<folder> of the installation the shared library was loaded from, wherever
+/// 4. share/FOLDER of the installation the shared library was loaded from, wherever
 ///    that installation now lies;
-/// 5. share/<folder> of the prefix the library was built to be installed in.
+/// 5. share/FOLDER of the prefix the library was built to be installed in.
 ///
 /// From step 2 on, the first regular file (or link to one) wins. Links on the way to
 /// the program and the library are resolved first: on Debian, whose /lib is a link to
 /// usr/lib, a library loaded as /lib/x86_64-linux-gnu/libtobrix.so.0 finds
-/// /usr/share/<folder>. The path returned is the one found to exist.
+/// /usr/share/FOLDER. The path returned is the one found to exist.
 ///
 /// @param name the file's name, relative to the data folder (it may name a subfolder).
-/// @param folder the program's folder under share/ ("tobrix" for the engine's own
+/// @param folder FOLDER, the program's folder under share/ ("tobrix" for the engine's own
 ///        data; a game installed beside the engine names its own, e.g. "orbfall").
 /// @return the path of the file found; name unchanged when none was found (or when
 ///         name is absolute or empty), so that opening it then fails with that name.
