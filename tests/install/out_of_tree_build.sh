@@ -23,10 +23,10 @@
 # The program is named after the folder; --program gives its path inside the build
 # folder when the example puts it elsewhere. The installed engine's programs are not on
 # the PATH: a build that packs its art finds tfxpack through the CMake package alone
-# (Tobrix::tfxpack). Each is run as `PROGRAM RUN_ARGS...` from an
-# empty folder: the shared builds must find the data through the installed library
-# (without TOBRIX_DATA_DIR), the static ones through TOBRIX_DATA_DIR. The shared builds must need libtobrix.so.0 (the
-# staged one), the static ones must not. --reference runs an already built program the
+# (Tobrix::tfxpack). Each is run as `PROGRAM RUN_ARGS...` from an empty folder: the
+# shared builds must find the data through the installed library (without
+# TOBRIX_DATA_DIR), the static ones through TOBRIX_DATA_DIR. The shared builds must
+# need libtobrix.so.0 (the staged one), the static ones must not. --reference runs an already built program the
 # same way, whose output the others must match too.
 # --headers SOURCE_DIR also checks the installed headers: exactly the public ones of
 # SOURCE_DIR/include (the browser back end's excepted), <tobrix/tobrix.h> compiles, and
