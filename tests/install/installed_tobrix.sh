@@ -75,9 +75,10 @@ xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
 xdotool key Return
 await_true 10 box_gone || { echo "the error box stays after Return"; kill -9 $pid; exit 1; }
 # Going on means frames: the status overlay over an empty scene, drawn in light text.
+shot=$4
 drawn() {
-  import -window root "$4" &&
-    awk -v m="$(convert "$4" -colorspace Gray -format "%[fx:maxima]" info:)" 'BEGIN { exit !(m > 0.5) }'
+  import -window root "$shot" &&
+    awk -v m="$(convert "$shot" -colorspace Gray -format "%[fx:maxima]" info:)" 'BEGIN { exit !(m > 0.5) }'
 }
 await_true 10 drawn || echo "no frame drawn after the error box"
 kill -0 $pid 2>/dev/null || { echo "the program ended after the error box"; exit 1; }

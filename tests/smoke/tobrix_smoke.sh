@@ -34,9 +34,10 @@ xdotool keydown --window "$win" Right
 sleep 1
 xdotool keyup --window "$win" Right
 # The scene is on the screen once a screenshot of it is not black.
+shot=$2
 shown() {
-  import -window root "$2" &&
-    awk -v m="$(convert "$2" -colorspace Gray -format "%[fx:mean]" info:)" 'BEGIN { exit !(m > 0.1) }'
+  import -window root "$shot" &&
+    awk -v m="$(convert "$shot" -colorspace Gray -format "%[fx:mean]" info:)" 'BEGIN { exit !(m > 0.1) }'
 }
 await_true 10 shown
 xdotool key --window "$win" Escape
