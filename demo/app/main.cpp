@@ -2,16 +2,14 @@
 // title it, create the main window, run the message loop, end.
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
-#include "archive_locator.h"
 #include "command_line.h"
 #include "main_form.h"
 #include "scene.h"
 #include "window_icon.h"
 #include <tobrix/backends/sdl_backend.h>
 #include <tobrix/platform/application.h>
+#include <tobrix/platform/data_file.h>
 #include <tobrix/platform/exceptions.h>
 
 using namespace tobrix;
@@ -32,14 +30,8 @@ int main(int argc, char** argv) {
     break;
   }
 
-  if (!options.Archive.empty()) {
-    GraphicsArchiveName = options.Archive;
-  } else {
-    std::error_code ec;
-    const std::filesystem::path workingDirectory = std::filesystem::current_path(ec);
-    GraphicsArchiveName =
-        TArchiveLocator::Find(workingDirectory, TArchiveLocator::RunningExecutable());
-  }
+  // Without --archive: gfx.tfx from the working directory, else the installed one.
+  GraphicsArchiveName = options.Archive.empty() ? FindDataFile("gfx.tfx") : options.Archive;
 
   try {
     TSdlBackend backend;

@@ -16,13 +16,14 @@ namespace tobrix {
 namespace {
 
 #ifndef __EMSCRIPTEN__
-// The file of the shared library this function was loaded from; empty when the engine
-// is linked into the program itself (the static library), where the address belongs
-// to the program's own file.
+// The file of the shared library this function was loaded from, as the loader names it
+// (the search resolves the links on that path); empty when the engine is linked into
+// the program itself (the static library), where the address belongs to the program's
+// own file.
 fs::path SharedLibraryFile(const fs::path& executable) {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&FindDataFile), &info) == 0 || !info.dli_fname ||
-      !*info.dli_fname)
+  std::string (*self)(const std::string&, const std::string&) = &FindDataFile;
+  if (dladdr(reinterpret_cast<void*>(self), &info) == 0 || !info.dli_fname || !*info.dli_fname)
     return {};
   std::error_code ec;
   const fs::path library = fs::absolute(info.dli_fname, ec);
@@ -35,18 +36,23 @@ fs::path SharedLibraryFile(const fs::path& executable) {
 } // namespace
 
 std::string FindDataFile(const std::string& name) {
+  return FindDataFile(name, "tobrix");
+}
+
+std::string FindDataFile(const std::string& name, const std::string& folder) {
   TDataFileSearch search;
+  search.Folder = folder;
   if (const char* dir = std::getenv("TOBRIX_DATA_DIR"))
     search.DataDirOverride = dir;
 #ifndef __EMSCRIPTEN__
   // The browser's file system holds the program's data in the working directory only.
   std::error_code ec;
-  search.Executable = fs::read_symlink("/proc/self/exe", ec);
+  search.Executable = fs::canonical("/proc/self/exe", ec);
   if (ec)
     search.Executable.clear();
   search.LibraryFile = SharedLibraryFile(search.Executable);
-  search.LibraryToData = TOBRIX_LIBRARY_TO_DATA;
-  search.InstalledDataDir = TOBRIX_INSTALLED_DATA_DIR;
+  search.LibraryToShare = TOBRIX_LIBRARY_TO_SHARE;
+  search.InstalledShareDir = TOBRIX_INSTALLED_SHARE_DIR;
 #endif
   return search.Find(name);
 }

@@ -80,7 +80,7 @@ shlibs=$(dpkg-deb --info "$(deb libtobrix0)" shlibs)
 has libtobrix-dev usr/include/tobrix/tobrix.h "$multiarch/libtobrix\.so" "$multiarch/libtobrix\.a" \
   "$multiarch/tobrix/static/libtobrix\.a" "$multiarch/cmake/Tobrix/TobrixConfig\.cmake" \
   "$multiarch/cmake/Tobrix/TobrixConfigVersion\.cmake" "$multiarch/cmake/Tobrix/TobrixTargets\.cmake" \
-  "$multiarch/pkgconfig/tobrix\.pc"
+  "$multiarch/pkgconfig/tobrix\.pc" "$multiarch/pkgconfig/tobrix-libdir\.pc"
 lacks libtobrix-dev "$multiarch/libtobrix\.so\.0"
 # The page template of browser programs is a development file, not the demo's.
 has libtobrix-dev "usr/share/tobrix/web/index\.html\.in"

@@ -11,6 +11,7 @@ inner=$(mktemp)
 trap 'rm -f "$inner"' EXIT
 cat >"$inner" <<'INNER'
 set -u
+. "$2"
 cd "$(mktemp -d)"
 "$1" &
 pid=$!
@@ -21,18 +22,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 kill -0 $pid 2>/dev/null || { echo "ended before Esc"; exit 1; }
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 xdotool key Escape
-for _ in $(seq 50); do
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 $pid 2>/dev/null; then
-  echo "still running 5 s after Esc"
-  kill -9 $pid
-  exit 1
-fi
-wait $pid
-status=$?
-[ $status -eq 0 ] || { echo "exit status $status"; exit 1; }
+await_exit $pid 5 Esc || exit 1
 echo "ok"
 INNER
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$program"
+xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$program" "$(dirname "$(readlink -f "$0")")/await.sh"

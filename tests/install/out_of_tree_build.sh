@@ -7,8 +7,11 @@
 #                        --example DIR [--reference PROGRAM] [--headers SOURCE_DIR]
 #                        [--ways "WAY..."] [--program PATH] -- RUN_ARGS...
 #
-# --from-build installs BUILD_DIR into a staging folder (DESTDIR, the prefix it was
-# configured with); --from-debs unpacks every .deb in DEB_DIR (dpkg -x) into one.
+# --from-build installs BUILD_DIR into a staging folder (DESTDIR, prefix /usr as the
+# packages have it); --from-debs unpacks every .deb in DEB_DIR (dpkg -x) into one. The
+# staging folder is a merged /usr, as Debian's root is: lib is a link to usr/lib, and
+# the shared builds load the engine through that link, as the loader finds it there
+# (/lib/x86_64-linux-gnu/libtobrix.so.0).
 # The example folder is copied into a temporary folder and built there five ways:
 #   cmake-prefix  find_package(Tobrix) through CMAKE_PREFIX_PATH
 #   cmake-dir     find_package(Tobrix) through Tobrix_DIR
@@ -18,11 +21,12 @@
 #   pc-static     g++ *.cpp $(pkg-config --static --cflags --libs tobrix)
 # --ways picks some of them (a game whose build draws and packs its art needs CMake).
 # The program is named after the folder; --program gives its path inside the build
-# folder when the example puts it elsewhere. The installed engine's programs (tfxpack)
-# are on the PATH while the examples build, as they are for anyone who installed it. Each is run as `PROGRAM RUN_ARGS...` from an
-# empty folder: the shared builds must find the data through the installed library, the
-# static ones through TOBRIX_DATA_DIR. The shared builds must need libtobrix.so.0 (the
-# staged one), the static ones must not. --reference runs an already built program the
+# folder when the example puts it elsewhere. The installed engine's programs are not on
+# the PATH: a build that packs its art finds tfxpack through the CMake package alone
+# (Tobrix::tfxpack). Each is run as `PROGRAM RUN_ARGS...` from an empty folder: the
+# shared builds must find the data through the installed library (without
+# TOBRIX_DATA_DIR), the static ones through TOBRIX_DATA_DIR. The shared builds must
+# need libtobrix.so.0 (the staged one), the static ones must not. --reference runs an already built program the
 # same way, whose output the others must match too.
 # --headers SOURCE_DIR also checks the installed headers: exactly the public ones of
 # SOURCE_DIR/include (the browser back end's excepted), <tobrix/tobrix.h> compiles, and
@@ -53,7 +57,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 root=$scratch/root
 if [ "$from" = --from-build ]; then
-  DESTDIR=$root cmake --install "$source" >"$scratch/install.log" 2>&1 ||
+  DESTDIR=$root cmake --install "$source" --prefix /usr >"$scratch/install.log" 2>&1 ||
     { cat "$scratch/install.log"; exit 1; }
 else
   debs=("$source"/*.deb)
@@ -67,13 +71,19 @@ prefix=$libdir
 while [ ! -d "$prefix/include/tobrix" ] && [ "$prefix" != "$root" ]; do prefix=$(dirname "$prefix"); done
 [ -d "$prefix/include/tobrix" ] || { echo "no include/tobrix beside $libdir"; exit 1; }
 echo "installed: prefix ${prefix#"$root"}, libraries ${libdir#"$root"}"
+# Debian's merged /usr: the loader names the library by the link /lib.
+[ -d "$root/usr/lib" ] && [ ! -e "$root/lib" ] && ln -s usr/lib "$root/lib"
+case $libdir in
+  "$root/usr/lib"*) loaderdir=$root/${libdir#"$root/usr/"} ;;
+  *) loaderdir=$libdir ;;
+esac
+[ -e "$loaderdir/libtobrix.so.0" ] || { echo "no libtobrix.so.0 through $loaderdir"; exit 1; }
 data=$prefix/share/tobrix
 export PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_PATH=$libdir/pkgconfig
 unset TOBRIX_DATA_DIR
 
 name=$(basename "$example")
 program_path=${program_path:-$name}
-export PATH=$prefix/bin:$prefix/games:$PATH
 upper=$(tr '[:lower:]-' '[:upper:]_' <<<"$name")
 src=$scratch/src/$name
 mkdir -p "$scratch/src" "$scratch/run"
@@ -116,11 +126,11 @@ for way in $ways; do
     grep -q "libtobrix" <<<"$needed" && fail "$way: needs $needed"
   else
     grep -qw "libtobrix.so.0" <<<"$needed" || fail "$way: does not need libtobrix.so.0 ($needed)"
-    resolved=$(LD_LIBRARY_PATH=$libdir ldd "$program" | awk '/libtobrix/ { print $3 }')
-    [ "$resolved" = "$libdir/libtobrix.so.0" ] || fail "$way: loads libtobrix from ${resolved:-nowhere}"
+    resolved=$(LD_LIBRARY_PATH=$loaderdir ldd "$program" | awk '/libtobrix/ { print $3 }')
+    [ "$resolved" = "$loaderdir/libtobrix.so.0" ] || fail "$way: loads libtobrix from ${resolved:-nowhere}"
   fi
   output=$(cd "$scratch/run" &&
-    if [ $static = 1 ]; then TOBRIX_DATA_DIR=$data "$program" "$@"; else LD_LIBRARY_PATH=$libdir "$program" "$@"; fi \
+    if [ $static = 1 ]; then TOBRIX_DATA_DIR=$data "$program" "$@"; else LD_LIBRARY_PATH=$loaderdir "$program" "$@"; fi \
       2>"$scratch/run.err")
   status=$?
   echo "$way: $output"

@@ -297,7 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
 } // namespace
 
 // Without a screen to open a window on, every test here is skipped as a whole (CTest
-// reads the exit status 77).
+// reads the exit status 77). So is a run whose every case skipped itself (a display
+// that no window can be opened on): it showed nothing, and must not read as passed.
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   Display* display = XOpenDisplay(nullptr);
@@ -306,5 +307,11 @@ int main(int argc, char** argv) {
     return 77;
   }
   XCloseDisplay(display);
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  const testing::UnitTest& run = *testing::UnitTest::GetInstance();
+  if (status == 0 && run.successful_test_count() == 0 && run.skipped_test_count() > 0) {
+    std::printf("skipped: all %d cases skipped themselves\n", run.skipped_test_count());
+    return 77;
+  }
+  return status;
 }

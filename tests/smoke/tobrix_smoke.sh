@@ -22,35 +22,31 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 inner=$(mktemp)
 cat >"$inner" <<'INNER'
 set -u
+. "$5"
 cd "$1"
 "$3" 2>"$4" &
 pid=$!
 win=$(timeout 10 xdotool search --sync --name "Tobrix Engine" | head -n 1)
 [ -n "$win" ] || { echo "no window"; kill $pid; exit 1; }
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-sleep 0.5
+# The press lasts a second: the length of the walk, not a wait for the program.
 xdotool keydown --window "$win" Right
 sleep 1
 xdotool keyup --window "$win" Right
-sleep 0.3
-import -window root "$2"
+# The scene is on the screen once a screenshot of it is not black.
+shot=$2
+shown() {
+  import -window root "$shot" &&
+    awk -v m="$(convert "$shot" -colorspace Gray -format "%[fx:mean]" info:)" 'BEGIN { exit !(m > 0.1) }'
+}
+await_true 10 shown
 xdotool key --window "$win" Escape
-for _ in $(seq 50); do
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 $pid 2>/dev/null; then
-  echo "still running 5 s after Esc"
-  kill -9 $pid
-  exit 1
-fi
-wait $pid
-status=$?
-[ $status -eq 0 ] || { echo "exit status $status"; cat "$4"; exit 1; }
+await_exit $pid 5 Esc || { cat "$4"; exit 1; }
 INNER
 
 stderr_file=$(mktemp)
-xvfb-run -a -s "-screen 0 800x600x24" bash "$inner" "$build_dir" "$shot" "$program" "$stderr_file"
+xvfb-run -a -s "-screen 0 800x600x24" bash "$inner" "$build_dir" "$shot" "$program" "$stderr_file" \
+  "$(dirname "$(readlink -f "$0")")/../install/await.sh"
 status=$?
 rm -f "$inner" "$stderr_file"
 [ $status -eq 0 ] || exit 1

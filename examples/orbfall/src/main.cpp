@@ -26,25 +26,12 @@
 #include "window_icon.h"
 #include <tobrix/backends/sdl_backend.h>
 #include <tobrix/platform/application.h>
+#include <tobrix/platform/data_file.h>
 
 using namespace tobrix;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The archive: the working directory's, else the one beside the program, else the
-// installed one (share/orbfall next to the program's folder).
-std::string FindArchive() {
-  if (fs::exists("orbfall.tfx"))
-    return "orbfall.tfx";
-  std::error_code ec;
-  const fs::path program = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  for (const fs::path& candidate :
-       {program / "orbfall.tfx", program / ".." / "share" / "orbfall" / "orbfall.tfx"})
-    if (fs::exists(candidate, ec))
-      return candidate.string();
-  return "orbfall.tfx";
-}
 
 int RunHeadless(const TOrbOptions& options) {
   std::vector<THeadlessRun::TStep> steps;
@@ -83,7 +70,10 @@ int main(int argc, char** argv) {
   }
   const TOrbOptions& options = commandLine.Options;
   TOrbForm::Seed = options.Seed;
-  TOrbForm::ArchiveName = options.Archive.empty() ? FindArchive() : options.Archive;
+  // The archive: the working directory's, else the one beside the program (its build
+  // tree), else the installed one (share/orbfall).
+  TOrbForm::ArchiveName =
+      options.Archive.empty() ? FindDataFile("orbfall.tfx", "orbfall") : options.Archive;
   TOrbForm::SoundFolder =
       (fs::path(TOrbForm::ArchiveName).parent_path() / "orbfall-sounds").string();
 
