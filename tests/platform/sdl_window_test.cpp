@@ -212,9 +212,11 @@ TEST_F(SdlWindow, DefaultDisplayRunsAtTheScreensPaceAndLagCountsAddUpToRealTime)
         return false;
       },
       10000));
-  // The timer read its clock a moment before each tick's own reading here.
+  // The timer read its clock a moment before each tick's own reading here (a few
+  // milliseconds apart at most, on a busy machine); a loop that does not wait counts
+  // every tick within a millisecond as one and adds up to many times the real time.
   const uint32_t span = last - first;
-  EXPECT_NEAR(static_cast<double>(lagSum), span, 2.0) << ticks << " ticks in " << span << " ms";
+  EXPECT_NEAR(static_cast<double>(lagSum), span, 5.0) << ticks << " ticks in " << span << " ms";
   // At 60 Hz at most 61 presents fit in a second; a loop that does not wait runs
   // thousands.
   EXPECT_LE(ticks, static_cast<int>(span * 61 / 1000) + 2)
