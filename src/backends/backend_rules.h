@@ -37,6 +37,9 @@ public:
   TVerdict Filter(bool down, bool enter, bool alt, bool repeat);
   // Forgets a release still to be kept, for a window that goes away.
   void Reset() { keepEnterRelease_ = false; }
+  // Whether an Enter pressed as part of the combination is still down: it does not
+  // count among the keys held either.
+  bool HoldsEnter() const { return keepEnterRelease_; }
 
 private:
   bool keepEnterRelease_ = false;

@@ -105,6 +105,23 @@ void TApplication::Dispatch(const TBackendEvent& event) {
         mainForm_->Activated();
       break;
     case TBackendEvent::Kind::KeyUp:
+      if (mainForm_) {
+        uint16_t key = event.key;
+        mainForm_->KeyUp(key, event.shift);
+      }
+      break;
+    case TBackendEvent::Kind::MouseDown:
+      if (mainForm_)
+        mainForm_->MouseDown(event.button, event.shift, event.x, event.y);
+      break;
+    case TBackendEvent::Kind::MouseUp:
+      if (mainForm_)
+        mainForm_->MouseUp(event.button, event.shift, event.x, event.y);
+      break;
+    case TBackendEvent::Kind::MouseMove:
+      if (mainForm_)
+        mainForm_->MouseMove(event.shift, event.x, event.y);
+      break;
     case TBackendEvent::Kind::Deactivate:
       break;
     }

@@ -157,9 +157,12 @@ void TCustomDXDraw::Initialize() {
       throw EDirectDrawSurfaceError(Format("%s cannot be made", {"Primary Surface"}));
     back_ = std::make_unique<TDirectDrawSurface>(dd_.get());
     back_->InSystemMemory = (Options & doSystemMemory) != 0;
-    if (!back_->SetSize(SurfaceWidth, SurfaceHeight)) {
+    // A display given only its mode draws at the mode's size.
+    const int width = SurfaceWidth > 0 ? SurfaceWidth : Display.Width;
+    const int height = SurfaceHeight > 0 ? SurfaceHeight : Display.Height;
+    if (!back_->SetSize(width, height)) {
       back_->InSystemMemory = true;
-      if (!back_->SetSize(SurfaceWidth, SurfaceHeight))
+      if (!back_->SetSize(width, height))
         throw EDirectDrawSurfaceError(Format("%s cannot be made", {"Surface"}));
     }
   } catch (...) {

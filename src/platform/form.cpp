@@ -9,43 +9,56 @@ namespace tobrix {
 
 TForm::TForm() : TComponent(nullptr) {}
 
-TForm::~TForm() { Teardown(); }
+TForm::~TForm() {
+  Teardown();
+}
 
 template <class F> void TForm::ForEachDisplay(F f) {
   std::vector<TCustomDXDraw*> displays;
   for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* d = dynamic_cast<TCustomDXDraw*>(Components(i))) displays.push_back(d);
-  for (TCustomDXDraw* d : displays) f(*d);
+    if (auto* d = dynamic_cast<TCustomDXDraw*>(Components(i)))
+      displays.push_back(d);
+  for (TCustomDXDraw* d : displays)
+    f(*d);
 }
 
 void TForm::Load() {
   ReadState();
-  for (int i = 0; i < ComponentCount(); ++i) Components(i)->Loaded();
-  if (Application) Application->Backend().CreateMainWindow(Caption, ClientWidth, ClientHeight);
+  for (int i = 0; i < ComponentCount(); ++i)
+    Components(i)->Loaded();
+  if (Application)
+    Application->Backend().CreateMainWindow(Caption, ClientWidth, ClientHeight);
   handleAllocated_ = true;
 }
 
 void TForm::Show() {
-  if (!handleAllocated_) return;
-  if (Application) Application->Backend().ShowMainWindow();
-  if (shown_) return;
+  if (!handleAllocated_)
+    return;
+  if (Application)
+    Application->Backend().ShowMainWindow();
+  if (shown_)
+    return;
   shown_ = true;
   ForEachDisplay([](TCustomDXDraw& d) { d.WindowShown(); });
 }
 
 void TForm::Close() {
-  if (Application && Application->MainForm() == this) Application->Terminate();
+  if (Application && Application->MainForm() == this)
+    Application->Terminate();
 }
 
 void TForm::DestroyHandle() {
-  if (!handleAllocated_) return;
+  if (!handleAllocated_)
+    return;
   handleAllocated_ = false;
   ForEachDisplay([](TCustomDXDraw& d) { d.WindowDestroying(); });
-  if (Application) Application->Backend().DestroyMainWindow();
+  if (Application)
+    Application->Backend().DestroyMainWindow();
 }
 
 void TForm::Teardown() {
-  if (tornDown_) return;
+  if (tornDown_)
+    return;
   tornDown_ = true;
   DestroyHandle();
   // The displays are the form's controls and go first; then the other components,
@@ -55,7 +68,28 @@ void TForm::Teardown() {
 }
 
 void TForm::KeyDown(uint16_t& key, TShiftState shift) {
-  if (OnKeyDown) OnKeyDown(this, key, shift);
+  if (OnKeyDown)
+    OnKeyDown(this, key, shift);
+}
+
+void TForm::KeyUp(uint16_t& key, TShiftState shift) {
+  if (OnKeyUp)
+    OnKeyUp(this, key, shift);
+}
+
+void TForm::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown)
+    OnMouseDown(this, button, shift, x, y);
+}
+
+void TForm::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp)
+    OnMouseUp(this, button, shift, x, y);
+}
+
+void TForm::MouseMove(TShiftState shift, int x, int y) {
+  if (OnMouseMove)
+    OnMouseMove(this, shift, x, y);
 }
 
 void TForm::Activated() {

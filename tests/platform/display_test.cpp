@@ -528,4 +528,36 @@ TEST(Surface, KeyedCopyMatchesPixelByPixelReferenceAtEveryWidth) {
   }
 }
 
+// A window whose display is made by code with nothing set.
+class PlainDisplayForm : public TForm {
+public:
+  TDXDraw* DXDraw = nullptr;
+
+protected:
+  void ReadState() override { DXDraw = new TDXDraw(this); }
+};
+
+TEST(PlainDisplay, DisplayAloneSizesTheBackSurfaceAndPresentsWaitForTheRefresh) {
+  struct Case {
+    TDXDrawDisplay display;
+    int width, height;
+  } cases[] = {
+      {TDXDrawDisplay{640, 480, 16}, 640, 480},
+      {TDXDrawDisplay{800, 600, 16}, 800, 600},
+      {TDXDrawDisplay{1024, 768, 16}, 1024, 768},
+  };
+  for (const Case& c : cases) {
+    TOffscreenBackend backend;
+    TApplication app(backend);
+    PlainDisplayForm* form = nullptr;
+    app.CreateForm(form);
+    EXPECT_NE(form->DXDraw->Options & doWaitVBlank, 0u);
+    form->DXDraw->Display = c.display;
+    form->DXDraw->Initialize();
+    ASSERT_NE(form->DXDraw->BackSurface(), nullptr);
+    EXPECT_EQ(form->DXDraw->BackSurface()->Width(), c.width);
+    EXPECT_EQ(form->DXDraw->BackSurface()->Height(), c.height);
+  }
+}
+
 } // namespace

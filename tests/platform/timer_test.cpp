@@ -94,4 +94,46 @@ TEST_F(TimerFixture, NothingRunsBeforeTheEndOfLoading) {
   EXPECT_FALSE(static_cast<bool>(app.OnIdle));
 }
 
+// Without a Clock of its own the timer reads the back end's clocks: LagCount in whole
+// milliseconds, DeltaSeconds to the microsecond.
+TEST(TimerDelta, DeltaSecondsIsTheExactTimeBetweenTicks) {
+  TOffscreenBackend backend;
+  TApplication app(backend);
+  TDXTimer timer(nullptr);
+  timer.Interval = 0;
+  std::vector<int32_t> lags;
+  std::vector<double> deltas;
+  timer.OnTimer = [&](TObject* sender, int32_t lag) {
+    lags.push_back(lag);
+    deltas.push_back(static_cast<TDXTimer*>(sender)->DeltaSeconds());
+  };
+  backend.SetTime(100);
+  timer.Loaded();
+  EXPECT_EQ(timer.DeltaSeconds(), 0.0);
+  for (uint64_t step : {16667u, 16667u, 16666u, 250u, 0u, 1'000'000u}) {
+    backend.AdvanceMicroseconds(step);
+    app.Idle();
+  }
+  EXPECT_EQ(lags, (std::vector<int32_t>{16, 17, 17, 1, 1, 1000}));
+  const std::vector<double> expected = {0.016667, 0.016667, 0.016666, 0.000250, 0.0, 1.0};
+  ASSERT_EQ(deltas.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(deltas[i], expected[i], 1e-9) << "tick " << i;
+  EXPECT_EQ(backend.Milliseconds(), 1100u + 50u);
+}
+
+TEST(TimerDelta, AClockOfItsOwnGivesWholeMilliseconds) {
+  TOffscreenBackend backend;
+  TApplication app(backend);
+  TDXTimer timer(nullptr);
+  uint32_t now = 0xFFFFFFF0u;
+  timer.Clock = [&] { return now; };
+  timer.Interval = 0;
+  timer.Loaded();
+  backend.AdvanceMicroseconds(123456); // not the timer's clock
+  now = 0x10;                          // wrapped around
+  app.Idle();
+  EXPECT_DOUBLE_EQ(timer.DeltaSeconds(), 0.032);
+}
+
 } // namespace

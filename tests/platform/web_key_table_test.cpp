@@ -153,4 +153,33 @@ TEST(WebKeyTable, GivesNoKeyWhileSuspended) {
   EXPECT_EQ(table.Press("Escape", "Escape"), VK_ESCAPE);
 }
 
+// Presses are kept until read: a tap between two reads is there once; a held key's
+// repeats are no new press; forgetting the keys forgets unread presses too.
+TEST(WebKeyTable, KeepsPressesUntilRead) {
+  TWebKeyTable table;
+  const auto presses = [&table] {
+    std::array<bool, 256> pressed;
+    pressed.fill(true); // ReadPresses must set every entry
+    table.ReadPresses(pressed);
+    std::vector<size_t> keys;
+    for (size_t vk = 0; vk < pressed.size(); ++vk)
+      if (pressed[vk])
+        keys.push_back(vk);
+    return keys;
+  };
+  table.Press("Space", " ");
+  table.Release("Space", " ");
+  table.Press("ShiftLeft", "Shift");
+  EXPECT_EQ(presses(), (std::vector<size_t>{VK_SHIFT, VK_SPACE, VK_LSHIFT}));
+  EXPECT_EQ(presses(), std::vector<size_t>{});
+  table.Press("ShiftLeft", "Shift"); // the keyboard repeating a held key
+  EXPECT_EQ(presses(), std::vector<size_t>{});
+  table.Press("KeyX", "x");
+  table.ReleaseAll();
+  EXPECT_EQ(presses(), std::vector<size_t>{});
+  table.Press("KeyX", "x");
+  table.SetSuspended(true);
+  EXPECT_EQ(presses(), std::vector<size_t>{});
+}
+
 } // namespace

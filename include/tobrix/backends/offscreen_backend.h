@@ -29,16 +29,32 @@ public:
   /// Queues a key-down message for key (a virtual-key code) with shift held. The key
   /// does not count as held (see SetKeyDown).
   void QueueKeyDown(uint16_t key, TShiftState shift = 0);
-  /// Sets whether key counts as held in ReadKeyboard (only its low 8 bits count).
-  void SetKeyDown(uint16_t key, bool down) { keys_[key & 0xFF] = down; }
+  /// Sets whether key counts as held in ReadKeyboard (only its low 8 bits count). A key
+  /// that goes down is also recorded as a press for ReadKeyPresses, as a real keyboard's
+  /// is: SetKeyDown(key, true) then SetKeyDown(key, false) between two polls of the
+  /// input is a tap that the next poll sees. Setting a held key down again is no press.
+  void SetKeyDown(uint16_t key, bool down);
   /// Lets go of every key.
   void ReleaseAllKeys() { keys_.fill(false); }
+  /// Moves the pointer to x, y (pixels of the picture) and queues the MouseMove message
+  /// a real mouse gives, with the modifiers held among the keys (see SetKeyDown).
+  void MoveMouse(int x, int y);
+  /// Presses or lets go of button where the pointer is (see MoveMouse), queuing the
+  /// MouseDown or MouseUp message a real mouse gives. Pressing a held button again, or
+  /// letting go of one that is up, queues nothing.
+  void SetMouseButton(TMouseButton button, bool down);
   /// Sets whether the main window has the input focus (HasFocus).
   void SetFocus(bool focus) { focus_ = focus; }
   /// Plugs in joystick 0 in state, or pulls it out (nothing).
   void SetJoystick(std::optional<TJoystickState> state) { joystick_ = state; }
-  /// Sets the clock (Milliseconds) to ms.
-  void SetTime(uint32_t ms) { now_ = ms; }
+  /// Sets the clock (Milliseconds) to ms; Microseconds reads ms * 1000.
+  void SetTime(uint32_t ms) {
+    now_ = ms;
+    subMillisecond_ = 0;
+  }
+  /// Moves the clock on by us microseconds: Microseconds by exactly that, Milliseconds
+  /// (through AdvanceTime) by the whole milliseconds passed.
+  void AdvanceMicroseconds(uint64_t us);
   /// Moves the clock on by ms, wrapping around at 2^32; the audio sink mixes the
   /// frames those milliseconds hold (see below).
   void AdvanceTime(uint32_t ms);
@@ -113,8 +129,10 @@ public:
   void RestoreDisplayMode() override { mode_.reset(); }
   void PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) override;
   void ReadKeyboard(std::array<bool, 256>& down) override { down = keys_; }
+  void ReadKeyPresses(std::array<bool, 256>& pressed) override;
   bool ReadJoystick(int id, TJoystickState& state) override;
   uint32_t Milliseconds() override { return now_; }
+  uint64_t Microseconds() override { return uint64_t{now_} * 1000 + subMillisecond_; }
   void ShowErrorBox(const std::string& caption, const std::string& text) override;
   void InvalidateScreen() override { screen_.Forget(); }
   bool ErrorBoxOpen() override { return openBoxes_ > 0; }
@@ -122,6 +140,11 @@ public:
 private:
   std::deque<TBackendEvent> events_;
   std::array<bool, 256> keys_{};
+  std::array<bool, 256> pressed_{}; // keys gone down since the last ReadKeyPresses
+  int mouseX_ = 0;
+  int mouseY_ = 0;
+  std::array<bool, 3> mouseButtons_{};
+  uint32_t subMillisecond_ = 0; // microseconds past now_
   bool focus_ = true;
   std::optional<TJoystickState> joystick_;
   uint32_t now_ = 0;

@@ -8,8 +8,10 @@
 
 namespace tobrix {
 
-/// The real machine through SDL2: one borderless window; the keyboard, the first
-/// joystick and the millisecond clock.
+/// The real machine through SDL2: one window; the keyboard, the mouse, the first
+/// joystick and the clocks. Key presses are kept until the input reads them
+/// (ReadKeyPresses), so that a tap shorter than a frame is seen. Mouse positions are
+/// given in pixels of the picture shown, whatever the window's size and scaling.
 ///
 /// Frames reach the window through an SDL renderer with vsync where a GPU draws, and
 /// straight through the window's own surface where the renderer is software (SDL's own,
@@ -22,8 +24,9 @@ namespace tobrix {
 /// window cover the desktop at the desktop's own mode, with the picture scaled to fit
 /// (nearest neighbour, letterboxed): modern desktops and monitors do badly with mode
 /// switches, and a scaled picture looks the same. Alt+Enter toggles between that and a
-/// plain window of the client size. Where the window system refuses to let the window
-/// cover the desktop, the display starts in the plain window.
+/// window of the client size with its title bar and border; the Enter of Alt+Enter
+/// reaches neither the messages nor the keys held. Where the window system refuses to let the
+/// window cover the desktop, the display starts in the plain window.
 ///
 /// Without a display, CreateMainWindow raises an Exception with the reason; SDL's
 /// window-less video drivers ("offscreen", "dummy") count as no display unless the user
@@ -55,9 +58,11 @@ public:
   void PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) override;
 
   void ReadKeyboard(std::array<bool, 256>& down) override;
+  void ReadKeyPresses(std::array<bool, 256>& pressed) override;
   bool ReadJoystick(int id, TJoystickState& state) override;
 
   uint32_t Milliseconds() override;
+  uint64_t Microseconds() override;
 
   void ShowErrorBox(const std::string& caption, const std::string& text) override;
   void InvalidateScreen() override;

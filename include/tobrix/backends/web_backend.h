@@ -7,7 +7,10 @@
 namespace tobrix {
 
 /// The browser: the page's 800x600 canvas "screen", the keyboard through the page's key
-/// events, the first game pad through the Gamepad API, and the page's millisecond clock.
+/// events, the pointer (mouse, pen or touch) through the canvas's pointer events, the
+/// first game pad through the Gamepad API, and the page's clock. Key presses are kept
+/// until the input reads them, so that a tap within one animation frame is seen; pointer
+/// positions are in canvas pixels, whatever size the page shows the canvas at.
 ///
 /// The browser cannot be waited on: whoever drives the application calls it once per
 /// animation frame (TApplication::RunSlice; tobrix::RunInBrowser does so), and a
@@ -50,9 +53,11 @@ public:
   void InvalidateScreen() override;
 
   void ReadKeyboard(std::array<bool, 256>& down) override;
+  void ReadKeyPresses(std::array<bool, 256>& pressed) override;
   bool ReadJoystick(int id, TJoystickState& state) override;
 
   uint32_t Milliseconds() override;
+  uint64_t Microseconds() override;
 
   /// Queues the error for the page's modal dialog, which shows the boxes one at a
   /// time in order, and writes "error: TEXT" to the console; returns at once.

@@ -23,13 +23,28 @@ struct TOBRIX_API TBackendEvent {
     Activate,     ///< the main window got the input focus
     Deactivate,   ///< the main window lost the input focus
     Quit,         ///< posted by PostQuit: the message loop ends when it takes it
+    /// A mouse button went down: button, x and y say which and where, shift the
+    /// modifiers held.
+    MouseDown,
+    /// A mouse button went up; as for MouseDown.
+    MouseUp,
+    /// The pointer moved to x, y; shift as for MouseDown.
+    MouseMove,
   };
   /// What happened.
   Kind kind = Kind::KeyDown;
   /// The virtual-key code of a key message (VK_LEFT, 'A', ...); 0 otherwise.
   uint16_t key = 0;
-  /// The modifier keys held with a key message.
+  /// The modifier keys held with a key or mouse message.
   TShiftState shift = 0;
+  /// The button of a MouseDown or MouseUp message.
+  TMouseButton button = mbLeft;
+  /// Where the pointer is, for a mouse message: pixels of the picture the window shows
+  /// (the display's back surface), whatever the window's size and scaling. Over the
+  /// black bars around a letterboxed picture they lie outside the picture.
+  int32_t x = 0;
+  /// As x, downwards.
+  int32_t y = 0;
 };
 
 /// A screen mode: its size in pixels and its bits per pixel.
@@ -110,13 +125,24 @@ public:
   virtual void InvalidateScreen() = 0;
 
   // Input: the keys that are down now, indexed by virtual-key code, and joystick id.
-  /// Fills down with the keys held now, indexed by virtual-key code.
+  /// Fills down with the keys held now, indexed by virtual-key code. An Enter that is
+  /// part of Alt+Enter (the window's own shortcut) does not count as held.
   virtual void ReadKeyboard(std::array<bool, 256>& down) = 0;
+  /// Fills pressed with the keys that went down since the previous call, indexed by
+  /// virtual-key code, whether or not they are still held (the keyboard's repeats of a
+  /// held key do not count), and forgets them: a tap shorter than a frame is seen.
+  /// Keys that the window's own shortcuts take (Alt+Enter's Enter) are not among them.
+  /// A back end that keeps no such record reports none.
+  virtual void ReadKeyPresses(std::array<bool, 256>& pressed) { pressed.fill(false); }
   /// The state of joystick id (counted from 0); false when there is no such joystick.
   virtual bool ReadJoystick(int id, TJoystickState& state) = 0;
 
   /// The millisecond clock (wraps around at 2^32).
   virtual uint32_t Milliseconds() = 0;
+  /// A finer clock for measuring the time between frames: microseconds, counted from
+  /// the same start as Milliseconds where the back end has nothing finer (the
+  /// millisecond clock times 1000, wrapping with it).
+  virtual uint64_t Microseconds() { return uint64_t{Milliseconds()} * 1000; }
 
   /// A modal error box captioned caption showing text; the text also goes where the
   /// back end writes its diagnostics (standard error, the browser's console). Every

@@ -11,12 +11,42 @@ namespace tobrix {
 /// The input states in bit order.
 /// \sa TDXInputStates
 enum TDXInputState : uint8_t {
-  stUp, stDown, stLeft, stRight,
-  stButton1, stButton2, stButton3, stButton4, stButton5, stButton6, stButton7, stButton8,
-  stButton9, stButton10, stButton11, stButton12, stButton13, stButton14, stButton15,
-  stButton16, stButton17, stButton18, stButton19, stButton20, stButton21, stButton22,
-  stButton23, stButton24, stButton25, stButton26, stButton27, stButton28, stButton29,
-  stButton30, stButton31, stButton32,
+  stUp,
+  stDown,
+  stLeft,
+  stRight,
+  stButton1,
+  stButton2,
+  stButton3,
+  stButton4,
+  stButton5,
+  stButton6,
+  stButton7,
+  stButton8,
+  stButton9,
+  stButton10,
+  stButton11,
+  stButton12,
+  stButton13,
+  stButton14,
+  stButton15,
+  stButton16,
+  stButton17,
+  stButton18,
+  stButton19,
+  stButton20,
+  stButton21,
+  stButton22,
+  stButton23,
+  stButton24,
+  stButton25,
+  stButton26,
+  stButton27,
+  stButton28,
+  stButton29,
+  stButton30,
+  stButton31,
+  stButton32,
 };
 /// How many input states there are.
 constexpr int kInputStateCount = 36;
@@ -48,12 +78,19 @@ private:
 /// For every state three virtual-key codes; 0 is an empty slot.
 using TKeyAssignList = std::array<std::array<int32_t, 3>, kInputStateCount>;
 
+/// The key table of an input made by code: stUp, stDown, stLeft and stRight on the
+/// arrows, the numeric keypad's 8, 2, 4, 6 and W, S, A, D; stButton1 on Space, Enter and
+/// Z; stButton2 on X. Nothing else is bound.
+TOBRIX_API TKeyAssignList DefaultKeyAssigns();
+
 /// How the keyboard takes part in the input states.
 struct TOBRIX_API TKeyboardSettings {
   bool Enabled = true;         ///< The keyboard is read at all.
   bool BindInputStates = true; ///< Its keys set input states (through Assigns).
   bool ForceFeedback = false;  ///< Stored; a keyboard has no force feedback.
-  TKeyAssignList Assigns{};    ///< The keys of every state.
+  /// The keys of every state: DefaultKeyAssigns until replaced (a stored table read
+  /// with ReadAssigns replaces it whole).
+  TKeyAssignList Assigns = DefaultKeyAssigns();
 
   /// Takes the key table from its stored form: 36 x 3 little-endian 32-bit integers,
   /// state after state, slot 1 to slot 3 (432 bytes). Returns false, leaving the
@@ -89,6 +126,11 @@ struct TOBRIX_API TMouseSettings {
 };
 
 /// Keyboard and joystick state sampled into one set of input states.
+///
+/// Each PollInput (once a frame) brings two sets up to date: States, what is held at
+/// that moment, for steering; and Pressed, what was pressed since the previous poll, for
+/// actions that happen once per press (fire, start, menu choices). Pressed counts a
+/// press once however long it is held, and also a tap let go before the poll.
 class TOBRIX_API TDXInput : public TComponent {
 public:
   /// An input component owned by owner; it reads the devices of the application's
@@ -105,15 +147,26 @@ public:
   TJoystickSettings Joystick; ///< The joystick's part.
   TMouseSettings Mouse;       ///< The mouse's part (stored only).
 
-  /// Samples every enabled device and brings States up to date: afterwards it holds
-  /// exactly the states active on at least one bound device.
+  /// Samples every enabled device and brings States and Pressed up to date: afterwards
+  /// States holds exactly the states active on at least one bound device, and Pressed
+  /// the states that became active at any moment since the previous PollInput.
   void PollInput();
   /// The states of the last PollInput.
   TDXInputStates States;
+  /// The states that became active since the previous PollInput: a key or button
+  /// pressed then, held or already let go again. A state held across polls is here at
+  /// the first of them only; one kept active by another of its keys or buttons all the
+  /// while did not become active. Cleared like States without the focus.
+  TDXInputStates Pressed;
 
   /// The states one keyboard sample gives, from the keys down (by virtual-key code).
   static TDXInputStates KeyboardStates(const TKeyAssignList& assigns,
                                        const std::array<bool, 256>& down);
+
+private:
+  // What the previous poll saw: the keys held and the joystick's states.
+  std::array<bool, 256> lastKeys_{};
+  TDXInputStates lastJoystick_;
 };
 
 } // namespace tobrix

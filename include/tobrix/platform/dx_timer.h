@@ -39,6 +39,13 @@ public:
   /// Starts or stops the clock; before the end of loading it only stores the value.
   void SetEnabled(bool value);
 
+  /// The exact time between the last tick and the one before it (for the first tick:
+  /// since the start), in seconds, to a microsecond where the back end's clock is that
+  /// fine (TBackend::Microseconds); with a Clock of its own, that clock's milliseconds.
+  /// LagCount is this in whole Interval units, at least 1; a game that moves things
+  /// by speed times time reads this instead. 0 before the first tick.
+  double DeltaSeconds() const { return deltaSeconds_; }
+
   /// The ticks per second measured over the last window of at least one second,
   /// rounded; 0 before the first window ends.
   int32_t FramesPerSecond() const { return framesPerSecond_; }
@@ -54,6 +61,7 @@ public:
 
 private:
   uint32_t Now();
+  uint64_t NowMicroseconds();
   void Start();
   void Stop();
 
@@ -61,6 +69,8 @@ private:
   bool loaded_ = false;
   bool running_ = false;
   uint32_t lastTick_ = 0;
+  uint64_t lastTickUs_ = 0;
+  double deltaSeconds_ = 0;
   uint32_t windowStart_ = 0;
   int64_t ticksInWindow_ = 0;
   int32_t framesPerSecond_ = 0;

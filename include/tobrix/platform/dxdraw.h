@@ -70,7 +70,9 @@ using TNotifyEvent = std::function<void(TObject* sender)>;
 
 /// The display: switches the screen mode, owns the screen surface and the back
 /// surface that frames are drawn into, presents frames, and tells its listeners about
-/// every step of its life.
+/// every step of its life. Made by code and left as it is, it asks for 640x480 at 8 bits
+/// per pixel (a replacement being allowed), draws into a back surface of the Display's
+/// size and presents once per refresh of the screen.
 class TOBRIX_API TCustomDXDraw : public TComponent {
 public:
   /// A display placed on owner, which must be the form whose window it draws in
@@ -85,12 +87,17 @@ public:
   bool AutoInitialize = false;
   /// Stored; the back surface is always SurfaceWidth x SurfaceHeight.
   bool AutoSize = true;
-  int SurfaceWidth = 640;     ///< The back surface's width in pixels.
-  int SurfaceHeight = 480;    ///< The back surface's height in pixels.
-  TDXDrawDisplay Display;     ///< The screen mode asked for.
-  TDXDrawOptions Options = 0; ///< TDXDrawOption bits.
-  TColor Color = clBtnFace;   ///< Stored: the control's colour on the form.
-  int TabOrder = 0;           ///< Stored: the control's place in the form's tab order.
+  /// The back surface's width in pixels; 0 (the default) takes Display.Width.
+  int SurfaceWidth = 0;
+  /// The back surface's height in pixels; 0 (the default) takes Display.Height.
+  int SurfaceHeight = 0;
+  TDXDrawDisplay Display; ///< The screen mode asked for.
+  /// TDXDrawOption bits. doWaitVBlank by default: frames are shown once per refresh of
+  /// the screen, and a loop that presents every frame runs at the screen's pace (where
+  /// the screen does not wait, the back end waits out the refresh interval itself).
+  TDXDrawOptions Options = doWaitVBlank;
+  TColor Color = clBtnFace; ///< Stored: the control's colour on the form.
+  int TabOrder = 0;         ///< Stored: the control's place in the form's tab order.
   /// Called when the display has started, before the first restore pass: the place
   /// to load pictures and build the scene. An error raised here leaves the display
   /// started and ends the start.
@@ -121,8 +128,9 @@ public:
   /// Shows BackSurface on the screen (after the vertical blank with doWaitVBlank).
   void Present();
 
-  /// The surface frames are drawn into; owned by the display, null while it is
-  /// stopped. The pointer lives until the display stops.
+  /// The surface frames are drawn into (SurfaceWidth x SurfaceHeight, or the Display's
+  /// size where those are 0); owned by the display, null while it is stopped. The pointer lives
+  /// until the display stops.
   TDirectDrawSurface* BackSurface() const { return back_.get(); }
   /// The screen's surface, of the screen mode's size; owned, null while stopped.
   TDirectDrawSurface* Primary() const { return primary_.get(); }

@@ -28,6 +28,14 @@ struct TOBRIX_API TFormFont {
 /// A key handler: sender is the form, key the virtual-key code (setting it to 0
 /// swallows the key), shift the modifiers held.
 using TKeyEvent = std::function<void(TObject* sender, uint16_t& key, TShiftState shift)>;
+/// A mouse button handler: sender is the form, button the button pressed or let go,
+/// shift the modifiers held, x and y the pointer's place in pixels of the display's back
+/// surface, whatever the window's size and scaling (outside it over the black bars of
+/// a letterboxed picture).
+using TMouseEvent =
+    std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+/// A pointer movement handler: as TMouseEvent, without a button.
+using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
 
 /// A top-level window hosting components. Its window handle is made when the form is
 /// loaded and destroyed when the form is torn down; the displays among its components
@@ -52,6 +60,13 @@ public:
   TFormFont Font;                            ///< Stored: the window's font.
   int PixelsPerInch = 96;                    ///< Stored: the resolution the form was laid out at.
   TKeyEvent OnKeyDown;                       ///< Called for every key pressed in the window.
+  TKeyEvent OnKeyUp;                         ///< Called for every key let go in the window.
+  /// Called when a mouse button goes down over the window (a touch, in a browser).
+  TMouseEvent OnMouseDown;
+  /// Called when a mouse button goes up (the touch ends).
+  TMouseEvent OnMouseUp;
+  /// Called when the pointer moves over the window (a touch drags).
+  TMouseMoveEvent OnMouseMove;
 
   /// Creates the components from the stored description (ReadState), gives each its
   /// end-of-loading notification in creation order, then makes the window.
@@ -72,6 +87,14 @@ public:
   // Messages delivered by the application.
   /// A key was pressed: calls OnKeyDown.
   void KeyDown(uint16_t& key, TShiftState shift);
+  /// A key was let go: calls OnKeyUp.
+  void KeyUp(uint16_t& key, TShiftState shift);
+  /// A mouse button went down: calls OnMouseDown.
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  /// A mouse button went up: calls OnMouseUp.
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  /// The pointer moved: calls OnMouseMove.
+  void MouseMove(TShiftState shift, int x, int y);
   /// The window got the input focus: the displays restore their surfaces.
   void Activated();
 

@@ -54,4 +54,7 @@ enum TShiftStateFlag : uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 /// The modifier keys held, as a combination of TShiftStateFlag bits.
 using TShiftState = uint8_t;
 
+/// A mouse button, as mouse messages name it. A touch on a touch screen is mbLeft.
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
 } // namespace tobrix

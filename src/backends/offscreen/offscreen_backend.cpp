@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backend_rules.h"
 #include <tobrix/platform/direct_draw_surface.h>
 #include <tobrix/platform/exceptions.h>
 
@@ -16,6 +17,54 @@ void TOffscreenBackend::QueueKeyDown(uint16_t key, TShiftState shift) {
   e.key = key;
   e.shift = shift;
   events_.push_back(e);
+}
+
+void TOffscreenBackend::SetKeyDown(uint16_t key, bool down) {
+  bool& held = keys_[key & 0xFF];
+  if (down && !held)
+    pressed_[key & 0xFF] = true;
+  held = down;
+}
+
+void TOffscreenBackend::ReadKeyPresses(std::array<bool, 256>& pressed) {
+  pressed = pressed_;
+  pressed_.fill(false);
+}
+
+void TOffscreenBackend::MoveMouse(int x, int y) {
+  mouseX_ = x;
+  mouseY_ = y;
+  TBackendEvent e;
+  e.kind = TBackendEvent::Kind::MouseMove;
+  e.shift = ShiftStateOf(keys_[VK_SHIFT], keys_[VK_MENU], keys_[VK_CONTROL]);
+  e.x = x;
+  e.y = y;
+  events_.push_back(e);
+}
+
+void TOffscreenBackend::SetMouseButton(TMouseButton button, bool down) {
+  const size_t index = static_cast<size_t>(button);
+  if (index >= mouseButtons_.size() || mouseButtons_[index] == down)
+    return;
+  mouseButtons_[index] = down;
+  TBackendEvent e;
+  e.kind = down ? TBackendEvent::Kind::MouseDown : TBackendEvent::Kind::MouseUp;
+  e.shift = ShiftStateOf(keys_[VK_SHIFT], keys_[VK_MENU], keys_[VK_CONTROL]);
+  e.button = button;
+  e.x = mouseX_;
+  e.y = mouseY_;
+  events_.push_back(e);
+}
+
+void TOffscreenBackend::AdvanceMicroseconds(uint64_t us) {
+  const uint64_t total = subMillisecond_ + us;
+  subMillisecond_ = static_cast<uint32_t>(total % 1000);
+  // Whole milliseconds go through AdvanceTime, so that the audio sink mixes for them.
+  for (uint64_t ms = total / 1000; ms > 0;) {
+    const uint32_t step = static_cast<uint32_t>(std::min<uint64_t>(ms, 0x7FFFFFFF));
+    AdvanceTime(step);
+    ms -= step;
+  }
 }
 
 void TOffscreenBackend::CreateMainWindow(const std::string& caption, int, int) {

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -243,6 +244,11 @@ struct TSdlBackend::TImpl {
   // and converted by SDL.
   SDL_Surface* staging = nullptr;
   TAltEnterSwitch altEnter;
+  // The keys gone down since the last ReadKeyPresses, by virtual-key code.
+  std::array<bool, 256> pressed{};
+  // The size of the last frame presented: mouse positions are given in its pixels.
+  int frameWidth = 0;
+  int frameHeight = 0;
 
   // The audio output and what it pulls from (not owned).
   bool audioReady = false;
@@ -427,16 +433,59 @@ struct TSdlBackend::TImpl {
       return false;
     if (on == fullScreen)
       return true;
-    if (SDL_SetWindowFullscreen(window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (SDL_SetWindowFullscreen(window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      // A window that stays a window can be moved and closed like any other.
+      if (on)
+        SDL_SetWindowBordered(window.get(), SDL_TRUE);
       return false;
+    }
     fullScreen = on;
     if (!on) {
+      // The window was made without a frame so that it goes to full screen without a
+      // flash of one; back as a window it gets its title bar and border.
+      SDL_SetWindowBordered(window.get(), SDL_TRUE);
       SDL_SetWindowSize(window.get(), clientWidth, clientHeight);
       SDL_SetWindowPosition(window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     UpdateRefreshInterval();
     shown.Forget();
     return true;
+  }
+
+  // A mouse position as SDL reports it, in pixels of the picture. With a renderer SDL
+  // has already taken it to the renderer's logical size (the client area), where the
+  // picture is centred. On the window surface the picture is scaled and letterboxed as
+  // PresentToWindowSurface lays it out.
+  void ToPicture(int x, int y, int32_t& outX, int32_t& outY) const {
+    const int w = frameWidth > 0 ? frameWidth : clientWidth;
+    const int h = frameHeight > 0 ? frameHeight : clientHeight;
+    if (path == TSdlBackend::TPresentPath::Renderer || !window) {
+      outX = x - (clientWidth - w) / 2;
+      outY = y - (clientHeight - h) / 2;
+      return;
+    }
+    int windowW = 0, windowH = 0;
+    SDL_GetWindowSize(window.get(), &windowW, &windowH);
+    const double scale = std::min(static_cast<double>(windowW) / clientWidth,
+                                  static_cast<double>(windowH) / clientHeight);
+    if (scale <= 0) {
+      outX = x;
+      outY = y;
+      return;
+    }
+    const int viewW = static_cast<int>(clientWidth * scale);
+    const int viewH = static_cast<int>(clientHeight * scale);
+    const int left = (windowW - viewW) / 2 + static_cast<int>((clientWidth - w) / 2 * scale);
+    const int top = (windowH - viewH) / 2 + static_cast<int>((clientHeight - h) / 2 * scale);
+    const int targetW = std::max(static_cast<int>(w * scale), 1);
+    const int targetH = std::max(static_cast<int>(h * scale), 1);
+    outX = static_cast<int32_t>(std::floor(static_cast<double>(x - left) * w / targetW));
+    outY = static_cast<int32_t>(std::floor(static_cast<double>(y - top) * h / targetH));
+  }
+
+  static TShiftState CurrentShift() {
+    const SDL_Keymod mod = SDL_GetModState();
+    return ShiftStateOf((mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0);
   }
 
   // Turns an SDL event into a message for the application; false for events that are
@@ -503,11 +552,40 @@ struct TSdlBackend::TImpl {
       const uint16_t vk = VirtualKeyFromKey(key.sym, key.scancode);
       if (vk == 0)
         return false;
+      // Latched until the input reads it, so that a tap shorter than a frame is seen.
+      if (down && e.key.repeat == 0) {
+        pressed[vk & 0xFF] = true;
+        if (const uint16_t sided = SidedVirtualKeyFromScancode(key.scancode); sided != 0)
+          pressed[sided & 0xFF] = true;
+      }
       out = TBackendEvent{down ? TBackendEvent::Kind::KeyDown : TBackendEvent::Kind::KeyUp, vk,
                           ShiftStateOf((key.mod & KMOD_SHIFT) != 0, (key.mod & KMOD_ALT) != 0,
                                        (key.mod & KMOD_CTRL) != 0)};
       return true;
     }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (!window || e.button.windowID != SDL_GetWindowID(window.get()))
+        return false;
+      TMouseButton button = mbLeft;
+      if (e.button.button == SDL_BUTTON_RIGHT)
+        button = mbRight;
+      else if (e.button.button == SDL_BUTTON_MIDDLE)
+        button = mbMiddle;
+      else if (e.button.button != SDL_BUTTON_LEFT)
+        return false;
+      out = TBackendEvent{e.type == SDL_MOUSEBUTTONDOWN ? TBackendEvent::Kind::MouseDown
+                                                        : TBackendEvent::Kind::MouseUp,
+                          0, CurrentShift(), button};
+      ToPicture(e.button.x, e.button.y, out.x, out.y);
+      return true;
+    }
+    case SDL_MOUSEMOTION:
+      if (!window || e.motion.windowID != SDL_GetWindowID(window.get()))
+        return false;
+      out = TBackendEvent{TBackendEvent::Kind::MouseMove, 0, CurrentShift()};
+      ToPicture(e.motion.x, e.motion.y, out.x, out.y);
+      return true;
     case SDL_JOYDEVICEADDED:
       OpenJoystick();
       return false;
@@ -663,6 +741,8 @@ void TSdlBackend::DestroyMainWindow() {
   impl_->textureWidth = impl_->textureHeight = 0;
   impl_->fullScreen = false;
   impl_->altEnter.Reset();
+  impl_->pressed.fill(false);
+  impl_->frameWidth = impl_->frameHeight = 0;
 }
 
 void TSdlBackend::SetCursorVisible(bool visible) {
@@ -748,6 +828,8 @@ void TSdlBackend::PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) 
     impl_->vsync = vsync;
   }
   const int w = back.Width(), h = back.Height();
+  impl_->frameWidth = w;
+  impl_->frameHeight = h;
   // A frame equal to the picture on the screen is not shown again: standing still, that
   // is every frame but those where the overlay's figures change.
   const bool changed = impl_->shown.Update(back.Pixels(), back.Pitch(), w, h);
@@ -782,8 +864,11 @@ void TSdlBackend::ReadKeyboard(std::array<bool, 256>& down) {
     return;
   int count = 0;
   const Uint8* state = SDL_GetKeyboardState(&count);
+  const bool enterIsTheSwitchs = impl_->altEnter.HoldsEnter();
   for (int scancode = 0; scancode < count; ++scancode) {
     if (!state[scancode])
+      continue;
+    if (enterIsTheSwitchs && IsEnterKey(static_cast<SDL_Scancode>(scancode)))
       continue;
     const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
     if (const uint16_t vk = VirtualKeyFromKey(key, scancode); vk != 0)
@@ -791,6 +876,11 @@ void TSdlBackend::ReadKeyboard(std::array<bool, 256>& down) {
     if (const uint16_t sided = SidedVirtualKeyFromScancode(scancode); sided != 0)
       down[sided & 0xFF] = true;
   }
+}
+
+void TSdlBackend::ReadKeyPresses(std::array<bool, 256>& pressed) {
+  pressed = impl_->pressed;
+  impl_->pressed.fill(false);
 }
 
 bool TSdlBackend::ReadJoystick(int id, TJoystickState& state) {
@@ -833,6 +923,13 @@ bool TSdlBackend::ReadJoystick(int id, TJoystickState& state) {
 
 uint32_t TSdlBackend::Milliseconds() {
   return SDL_GetTicks();
+}
+
+uint64_t TSdlBackend::Microseconds() {
+  // SDL's high-resolution counter, counted from SDL's start as SDL_GetTicks is.
+  static const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const Uint64 count = SDL_GetPerformanceCounter();
+  return count / frequency * 1000000 + count % frequency * 1000000 / frequency;
 }
 
 void TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& text) {

@@ -58,6 +58,59 @@ EM_JS(void, tobrix_web_set_cursor, (int visible), {
 
 EM_JS(int, tobrix_web_has_focus, (), { return document.hasFocus() ? 1 : 0; });
 
+// The pointer over the canvas (a mouse, a pen or a touch) as mouse messages: each event
+// goes to tobrix_web_pointer with its kind (0 down, 1 up, 2 move), its button (0 left,
+// 1 right, 2 middle), the modifiers as shift-state bits and its place in canvas pixels,
+// taken through the canvas's size on the page (letterboxed where its box has another
+// shape). The canvas keeps a touch to itself instead of scrolling the page with it.
+EM_JS(void, tobrix_web_listen_pointer, (), {
+  var canvas = Module.tobrixCanvas;
+  if (!canvas || Module.tobrixPointer)
+    return;
+  var send = function(kind, e) {
+    var rect = canvas.getBoundingClientRect();
+    var scale = Math.min(rect.width / canvas.width, rect.height / canvas.height);
+    if (!(scale > 0))
+      return;
+    var left = rect.left + (rect.width - canvas.width * scale) / 2;
+    var top = rect.top + (rect.height - canvas.height * scale) / 2;
+    var button = e.button == 2 ? 1 : e.button == 1 ? 2 : 0;
+    var shift = (e.shiftKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.ctrlKey ? 4 : 0);
+    _tobrix_web_pointer(kind, button, shift, Math.floor((e.clientX - left) / scale),
+                        Math.floor((e.clientY - top) / scale));
+  };
+  var handlers = {
+    pointerdown : function(e) {
+      if (e.button > 2)
+        return;
+      // The up comes here even when the pointer leaves the canvas first.
+      try {
+        canvas.setPointerCapture(e.pointerId);
+      } catch (ignored) {
+      }
+      send(0, e);
+    },
+    pointerup : function(e) {
+      if (e.button <= 2)
+        send(1, e);
+    },
+    pointermove : function(e) { send(2, e); }
+  };
+  for (var type in handlers)
+    canvas.addEventListener(type, handlers[type]);
+  canvas.style.touchAction = "none";
+  Module.tobrixPointer = {canvas : canvas, handlers : handlers};
+});
+
+EM_JS(void, tobrix_web_stop_pointer, (), {
+  var pointer = Module.tobrixPointer;
+  if (!pointer)
+    return;
+  for (var type in pointer.handlers)
+    pointer.canvas.removeEventListener(type, pointer.handlers[type]);
+  Module.tobrixPointer = null;
+});
+
 // Puts w x h RGBA pixels at pixels on the canvas. The image data is a view of the
 // program's memory, made again only when the memory or the buffer moved.
 EM_JS(void, tobrix_web_present, (const uint8_t* pixels, int width, int height), {
@@ -249,6 +302,30 @@ constexpr int kWebAudioFrames = 2048;
 
 } // namespace tobrix
 
+namespace tobrix {
+namespace {
+// Where the pointer's messages go: the queue of the back end whose canvas is open.
+std::deque<TBackendEvent>* webPointerEvents = nullptr;
+} // namespace
+} // namespace tobrix
+
+// Called by the page for each pointer event on the canvas (see tobrix_web_listen_pointer).
+extern "C" EMSCRIPTEN_KEEPALIVE void tobrix_web_pointer(int kind, int button, int shift, int x,
+                                                        int y) {
+  using namespace tobrix;
+  if (webPointerEvents == nullptr || kind < 0 || kind > 2)
+    return;
+  TBackendEvent e;
+  e.kind = kind == 0   ? TBackendEvent::Kind::MouseDown
+           : kind == 1 ? TBackendEvent::Kind::MouseUp
+                       : TBackendEvent::Kind::MouseMove;
+  e.button = button == 1 ? mbRight : button == 2 ? mbMiddle : mbLeft;
+  e.shift = ShiftStateOf((shift & 1) != 0, (shift & 2) != 0, (shift & 4) != 0);
+  e.x = x;
+  e.y = y;
+  webPointerEvents->push_back(e);
+}
+
 // Called by the page's audio node for frames frames; the address of the mixed samples,
 // or 0 when nothing is open (the page then plays silence).
 extern "C" EMSCRIPTEN_KEEPALIVE int16_t* tobrix_web_pull_audio(int frames) {
@@ -375,6 +452,8 @@ void TWebBackend::CreateMainWindow(const std::string&, int clientWidth, int clie
   impl_->shown.Forget();
   impl_->clientWidth = clientWidth;
   impl_->clientHeight = clientHeight;
+  webPointerEvents = &impl_->events;
+  tobrix_web_listen_pointer();
 }
 
 void TWebBackend::ShowMainWindow() {
@@ -386,6 +465,8 @@ void TWebBackend::ShowMainWindow() {
 void TWebBackend::DestroyMainWindow() {
   if (!impl_->canvas)
     return;
+  tobrix_web_stop_pointer();
+  webPointerEvents = nullptr;
   tobrix_web_close_canvas();
   impl_->canvas = false;
   impl_->altEnter.Reset();
@@ -461,6 +542,10 @@ void TWebBackend::ReadKeyboard(std::array<bool, 256>& down) {
   impl_->keys.Read(down);
 }
 
+void TWebBackend::ReadKeyPresses(std::array<bool, 256>& pressed) {
+  impl_->keys.ReadPresses(pressed);
+}
+
 bool TWebBackend::ReadJoystick(int id, TJoystickState& state) {
   if (id != 0)
     return false;
@@ -479,6 +564,11 @@ bool TWebBackend::ReadJoystick(int id, TJoystickState& state) {
 uint32_t TWebBackend::Milliseconds() {
   // performance.now(), whole milliseconds, wrapping at 2^32 as the frame clock expects.
   return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
+}
+
+uint64_t TWebBackend::Microseconds() {
+  // performance.now() is a double of milliseconds, finer than a millisecond.
+  return static_cast<uint64_t>(emscripten_get_now() * 1000.0);
 }
 
 void TWebBackend::ShowErrorBox(const std::string& caption, const std::string& text) {

@@ -32,8 +32,12 @@ uint16_t TWebKeyTable::Press(std::string_view code, std::string_view key) {
   if (it != held_.end())
     return it->key;
   const uint16_t vk = VirtualKeyFromWebKey(code, key);
-  if (vk != 0)
+  if (vk != 0) {
     held_.push_back(THeldKey{std::string(code), vk});
+    pressed_[vk & 0xFF] = true;
+    if (const uint16_t sided = SidedVirtualKeyFromWebCode(code))
+      pressed_[sided & 0xFF] = true;
+  }
   return vk;
 }
 
@@ -60,7 +64,7 @@ uint16_t TWebKeyTable::Release(std::string_view code, std::string_view key) {
 
 void TWebKeyTable::SetSuspended(bool suspended) {
   if (suspended != suspended_)
-    held_.clear();
+    ReleaseAll();
   suspended_ = suspended;
 }
 
@@ -71,6 +75,11 @@ void TWebKeyTable::Read(std::array<bool, 256>& down) const {
     if (const uint16_t sided = SidedVirtualKeyFromWebCode(h.code))
       down[sided & 0xFF] = true;
   }
+}
+
+void TWebKeyTable::ReadPresses(std::array<bool, 256>& pressed) {
+  pressed = pressed_;
+  pressed_.fill(false);
 }
 
 } // namespace tobrix

@@ -31,8 +31,11 @@ public:
   // A key went up. Returns the virtual key it had; a key that was not held is
   // translated as it is now. 0 while suspended.
   uint16_t Release(std::string_view code, std::string_view key);
-  // Forgets every key.
-  void ReleaseAll() { held_.clear(); }
+  // Forgets every key, and the presses not read yet.
+  void ReleaseAll() {
+    held_.clear();
+    pressed_.fill(false);
+  }
   // While suspended (a dialog has the keyboard) no key is taken or let go; the table
   // is emptied whenever this changes, since what happened in between is unknown.
   void SetSuspended(bool suspended);
@@ -40,6 +43,10 @@ public:
 
   // The virtual keys down now, with the sided codes of the modifier keys.
   void Read(std::array<bool, 256>& down) const;
+  // The virtual keys (sided codes included) that went down since the previous call,
+  // held or not (a repeat of a held key is no new press); forgets them. Emptied with
+  // the table whenever it forgets every key.
+  void ReadPresses(std::array<bool, 256>& pressed);
 
 private:
   struct THeldKey {
@@ -47,6 +54,7 @@ private:
     uint16_t key = 0;
   };
   std::vector<THeldKey> held_;
+  std::array<bool, 256> pressed_{};
   bool suspended_ = false;
 };
 
