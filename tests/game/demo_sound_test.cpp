@@ -19,7 +19,7 @@ TEST_F(DemoSound, TheDeviceIsOpenTheWaveListEmptyAndTheSinkSilent) {
   EXPECT_TRUE(MainForm->DXSound->Initialized());
   EXPECT_TRUE(MainForm->DXSound->Audible());
   EXPECT_TRUE(backend.AudioOpen());
-  EXPECT_EQ(MainForm->DXWaveList->DXSound, MainForm->DXSound);
+  EXPECT_EQ(MainForm->DXWaveList->DXSound(), MainForm->DXSound);
   EXPECT_EQ(MainForm->DXWaveList->Count(), 0);
 
   Frames(30);

@@ -42,7 +42,7 @@ TEST(MixAllocations, NoneWhilePlayingAndMixing) {
   TDXWaveList list(nullptr);
   sound.Initialize();
   ASSERT_TRUE(sound.Audible());
-  list.DXSound = &sound;
+  list.SetDXSound(&sound);
   for (int i = 0; i < 8; ++i) {
     const auto file = RampWave(300 + 500 * i);
     auto* item = static_cast<TWaveCollectionItem*>(list.Items().Add());
