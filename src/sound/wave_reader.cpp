@@ -124,30 +124,30 @@ TWaveFormat ReadFormat(const uint8_t* body, uint32_t size, const TWaveFault& fau
   return format;
 }
 
-// One channel's sample of frame as signed 16-bit.
-int16_t SampleAt(const uint8_t* frame, const TWaveFormat& format, uint32_t channel) {
-  if (format.bits == 8)
-    return static_cast<int16_t>((frame[channel] - 128) * 256);
-  return static_cast<int16_t>(U16At(frame + channel * 2));
-}
-
-// The source frames, read as stereo: mono is copied to both sides.
-class TSourceFrames {
+// The source frames, read as stereo: mono is copied to both sides. The sample size
+// and the channel count are template arguments, so that reading a sample is a load
+// and a shift, with no test of the format in the conversion loops.
+template <uint32_t Bits, uint32_t Channels> class TSourceFrames {
 public:
-  TSourceFrames(const uint8_t* frames, uint32_t count, const TWaveFormat& format)
-      : frames_(frames), count_(count), format_(format) {}
+  TSourceFrames(const uint8_t* frames, uint32_t count) : frames_(frames), count_(count) {}
   uint32_t Count() const { return count_; }
-  // The sample of channel (0 left, 1 right) of frame index, clamped into the frames.
+  // The sample of channel (0 left, 1 right) of frame index, which lies in the frames.
   int16_t At(int64_t index, uint32_t channel) const {
-    index = std::clamp<int64_t>(index, 0, int64_t{count_} - 1);
-    const uint8_t* frame = frames_ + static_cast<size_t>(index) * format_.blockSize;
-    return SampleAt(frame, format_, format_.channels == 2 ? channel : 0);
+    const uint8_t* frame = frames_ + static_cast<size_t>(index) * (Bits / 8 * Channels);
+    const uint32_t c = Channels == 2 ? channel : 0;
+    if constexpr (Bits == 8)
+      return static_cast<int16_t>((frame[c] - 128) * 256);
+    else
+      return static_cast<int16_t>(U16At(frame + c * 2));
+  }
+  // The same for an index that may lie outside: the nearest frame.
+  int16_t Clamped(int64_t index, uint32_t channel) const {
+    return At(std::clamp<int64_t>(index, 0, int64_t{count_} - 1), channel);
   }
 
 private:
   const uint8_t* frames_;
   uint32_t count_;
-  const TWaveFormat& format_;
 };
 
 // A low-pass filter for sources more than twice the output rate: a windowed sinc
@@ -180,10 +180,15 @@ public:
   }
   bool Active() const { return !taps_.empty(); }
   // The filtered value of channel at source frame index.
-  float At(const TSourceFrames& source, int64_t index, uint32_t channel) const {
+  template <class TSource> float At(const TSource& source, int64_t index, uint32_t channel) const {
     float total = 0;
-    for (int j = -half_; j <= half_; ++j)
-      total += taps_[static_cast<size_t>(j + half_)] * source.At(index + j, channel);
+    if (index - half_ >= 0 && index + half_ < int64_t{source.Count()}) {
+      for (int j = -half_; j <= half_; ++j)
+        total += taps_[static_cast<size_t>(j + half_)] * source.At(index + j, channel);
+    } else {
+      for (int j = -half_; j <= half_; ++j)
+        total += taps_[static_cast<size_t>(j + half_)] * source.Clamped(index + j, channel);
+    }
     return total;
   }
 
@@ -197,7 +202,8 @@ private:
 // source frames around its position (filtered first when the source is more than
 // twice as fast). The result has floor(count * kSampleRate / rate) frames (at least
 // one), so that the sound lasts as long as before.
-std::vector<int16_t> Convert(const TSourceFrames& source, uint32_t rate, uint64_t outCount) {
+template <class TSource>
+std::vector<int16_t> Convert(const TSource& source, uint32_t rate, uint64_t outCount) {
   std::vector<int16_t> out(outCount * 2);
   const uint64_t count = source.Count();
   if (rate == TAudioSource::kSampleRate) {
@@ -295,7 +301,13 @@ std::vector<int16_t> DecodeWave(const uint8_t* data, size_t size, const std::str
   if (outCount * TAudioSource::kChannels * sizeof(int16_t) > kWaveMaxDecodedBytes)
     fault.Raise(Format("it converts to more than %d MiB of samples",
                        {static_cast<int>(kWaveMaxDecodedBytes >> 20)}));
-  return Convert(TSourceFrames(dataBody, frames, format), format.rate, outCount);
+  if (format.bits == 8 && format.channels == 1)
+    return Convert(TSourceFrames<8, 1>(dataBody, frames), format.rate, outCount);
+  if (format.bits == 8)
+    return Convert(TSourceFrames<8, 2>(dataBody, frames), format.rate, outCount);
+  if (format.channels == 1)
+    return Convert(TSourceFrames<16, 1>(dataBody, frames), format.rate, outCount);
+  return Convert(TSourceFrames<16, 2>(dataBody, frames), format.rate, outCount);
 }
 
 } // namespace tobrix
