@@ -1,6 +1,7 @@
 // Fuzzes the wave file reader: TWave::LoadFromMemory, then, for a wave it accepts,
 // playing it through a sound device on the offscreen back end to its end, mixed with
-// itself at two volumes, so that the converted samples and the clipping run too.
+// itself at two volumes and pans, so that the converted samples and the clipping run
+// too. The wave is cleared before the mixing: the voices hold its samples.
 //
 // EWaveError is the reader's answer to bad bytes. Anything else is a finding, and so
 // is a wave read that breaks the reader's own promises: stereo frames, at least one,
@@ -39,9 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (wave.FrameCount() < 1 || wave.Samples().size() != static_cast<size_t>(wave.FrameCount()) * 2)
     std::abort();
-  if (!player.sound.Play(wave, 100) || !player.sound.Play(wave, 37))
+  if (wave.Samples().size() * sizeof(int16_t) > (size_t{64} << 20))
     std::abort();
-  player.backend.MixAudio(wave.FrameCount());
+  const int frames = wave.FrameCount();
+  const TVoiceHandle loud = player.sound.Play(wave, 100);
+  if (!loud || !player.sound.Play(wave, 37, false, -60))
+    std::abort();
+  player.sound.SetPan(loud, 45);
+  // The voices hold the samples: the wave may go before they are mixed.
+  wave.Clear();
+  player.backend.MixAudio(frames);
   if (player.sound.PlayingCount() != 0)
     std::abort();
   return 0;

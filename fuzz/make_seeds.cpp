@@ -18,7 +18,9 @@
 //                              items without pictures.
 // CORPUS_DIR/fuzz_wave         wave files: 8 and 16 bits, mono and stereo, at the
 //                              output rate and others, an extensible format, extra
-//                              and odd-sized chunks, a partial last frame.
+//                              and odd-sized chunks, a partial last frame, a
+//                              streamed file (sizes 0xFFFFFFFF), a RIFF size below
+//                              4, a low rate stretched, 96 and 192 kHz filtered.
 //
 // Each directory is emptied of its files first, so that the same inputs always give
 // the same corpus.
@@ -579,6 +581,14 @@ std::vector<std::pair<std::string, TBytes>> WaveSeeds() {
   extensible.declaredSize = 40;
   TBytes partial = samples16({1, 2, 3, 4});
   partial.push_back(5);
+  // Sizes at 0xFFFFFFFF, as a writer that cannot seek back leaves them.
+  auto withRiffSize = [](TBytes file, uint32_t size) {
+    for (int i = 0; i < 4; ++i)
+      file[4 + static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (8 * i));
+    return file;
+  };
+  const TBytes streamed = withRiffSize(
+      RiffFile({FormatChunk({.channels = 2}), TChunk{"data", 0xFFFFFFFFu, partial}}), 0xFFFFFFFFu);
   return {
       {"mono16_44100", WaveFile({.channels = 1}, samples16(ramp))},
       {"stereo16_44100", WaveFile({.channels = 2}, samples16(ramp))},
@@ -590,6 +600,13 @@ std::vector<std::pair<std::string, TBytes>> WaveSeeds() {
       {"chunks_odd_and_partial",
        RiffFile({TChunk{"LIST", 5, {'I', 'N', 'F', 'O', 0}}, FormatChunk({.channels = 2}),
                  TChunk{"fact", 4, {2, 0, 0, 0}}, DataChunk(partial)})},
+      {"streamed_sizes_unknown", streamed},
+      {"riff_size_below_4", withRiffSize(WaveFile({}, samples16(ramp)), 2)},
+      // Converted size: a low rate stretches few bytes into many samples.
+      {"mono8_4000_stretched", WaveFile({.channels = 1, .rate = 4000, .bits = 8}, ramp8)},
+      // Downsampled by more than two, through the low-pass filter.
+      {"stereo16_96000", WaveFile({.channels = 2, .rate = 96000}, samples16(ramp))},
+      {"mono16_192000", WaveFile({.channels = 1, .rate = 192000}, samples16(ramp))},
   };
 }
 

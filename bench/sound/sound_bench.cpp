@@ -3,7 +3,12 @@
 // audio output pulls it, and reports the heap allocations per buffer, counted by the
 // replaced global operator new of allocation_counter.cpp. BM_MixSilence is the same
 // pull with no voice playing: the cost of the pull and of clearing the sums, the
-// baseline the voices add to. BM_LoadWave decodes a one-second wave and converts it.
+// baseline the voices add to. BM_MixSteered mixes 16 panned voices under a master
+// volume while the game changes one voice's volume and pan through its handle every
+// buffer. BM_ClockJump moves the offscreen clock by the largest frame lag with a
+// looped voice playing (the sink mixes only its recording window of 60 s). BM_LoadWave
+// decodes a one-second wave and converts it (96 and 192 kHz through the low-pass
+// filter).
 
 #include <benchmark/benchmark.h>
 
@@ -93,6 +98,40 @@ void BM_MixSilence(benchmark::State& state) {
 }
 BENCHMARK(BM_MixSilence);
 
+void BM_MixSteered(benchmark::State& state) {
+  TMixer mixer;
+  mixer.sound.SetMasterVolume(80);
+  TVoiceHandle voices[TDXSound::kVoiceCount];
+  for (int i = 0; i < TDXSound::kVoiceCount; ++i)
+    voices[i] = mixer.sound.Play(mixer.wave, 40 + i * 3, true, i * 12 - 90);
+  uint64_t allocations = 0;
+  int turn = 0;
+  for (auto _ : state) {
+    const uint64_t before = AllocationCount();
+    const TVoiceHandle voice = voices[turn % TDXSound::kVoiceCount];
+    mixer.sound.SetVolume(voice, 30 + turn % 70);
+    mixer.sound.SetPan(voice, turn % 200 - 100);
+    mixer.backend.MixAudio(kBufferFrames);
+    allocations += AllocationCount() - before;
+    ++turn;
+  }
+  state.SetItemsProcessed(state.iterations() * kBufferFrames);
+  state.counters["allocs_per_buffer"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MixSteered);
+
+void BM_ClockJump(benchmark::State& state) {
+  TMixer mixer;
+  mixer.sound.Play(mixer.wave, 100, true);
+  for (auto _ : state)
+    mixer.backend.AdvanceTime(2147483647);
+  state.counters["frames_computed_per_jump"] =
+      static_cast<double>(mixer.backend.AudioFramesComputed()) /
+      static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ClockJump)->Unit(benchmark::kMillisecond);
+
 // One second of 16-bit sound at the given rate and channel count.
 void BM_LoadWave(benchmark::State& state) {
   const auto rate = static_cast<uint32_t>(state.range(0));
@@ -105,7 +144,7 @@ void BM_LoadWave(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
 }
-BENCHMARK(BM_LoadWave)->Args({44100, 2})->Args({22050, 1});
+BENCHMARK(BM_LoadWave)->Args({44100, 2})->Args({22050, 1})->Args({96000, 2})->Args({192000, 1});
 
 } // namespace
 

@@ -93,7 +93,7 @@ void TMainForm::ReadState() {
     return nullptr;
   };
   DXImageList->SetDXDraw(dynamic_cast<TDXDraw*>(find(d.DXImageList.DXDraw)));
-  DXWaveList->DXSound = dynamic_cast<TDXSound*>(find(d.DXWaveList.DXSound));
+  DXWaveList->SetDXSound(dynamic_cast<TDXSound*>(find(d.DXWaveList.DXSound)));
   DXSpriteEngine->SetDXDraw(dynamic_cast<TDXDraw*>(find(d.DXSpriteEngine.DXDraw)));
 }
 

@@ -1,5 +1,8 @@
 #include <tobrix/sound/dx_sound.h>
 
+#include <algorithm>
+#include <mutex>
+
 #include <tobrix/platform/application.h>
 #include <tobrix/platform/backend.h>
 
@@ -27,13 +30,35 @@ private:
   TBackend* backend_;
 };
 
+// The outputs open in the process: which back end, the mixer it pulls from, and how
+// many devices play through it. A back end has one output, so a second device joins
+// the first one's mixer instead of opening it again.
+struct TOpenOutput {
+  TBackend* backend;
+  std::shared_ptr<TSoundMixer> mixer;
+  int users;
+};
+
+std::mutex& OutputsMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::vector<TOpenOutput>& Outputs() {
+  static std::vector<TOpenOutput> outputs;
+  return outputs;
+}
+
 } // namespace
 
 TDXSound::TDXSound(TComponent* owner)
-    : TComponent(owner), mixer_(std::make_unique<TSoundMixer>()) {}
+    : TComponent(owner), mixer_(std::make_shared<TSoundMixer>()) {}
 
 TDXSound::~TDXSound() {
   Finalize();
+  // The lists forget the device; their waves have stopped with Finalize.
+  for (TDXWaveList* list : waveLists_)
+    list->sound_ = nullptr;
 }
 
 void TDXSound::Loaded() {
@@ -45,39 +70,104 @@ void TDXSound::Initialize() {
   if (initialized_)
     return;
   initialized_ = true;
-  if (Application != nullptr && Application->Backend().OpenAudio(*mixer_))
-    backend_ = &Application->Backend();
+  if (Application == nullptr)
+    return;
+  TBackend& backend = Application->Backend();
+  const std::lock_guard<std::mutex> guard(OutputsMutex());
+  auto& outputs = Outputs();
+  const auto open = std::find_if(outputs.begin(), outputs.end(),
+                                 [&](const TOpenOutput& o) { return o.backend == &backend; });
+  if (open != outputs.end()) {
+    mixer_ = open->mixer;
+    ++open->users;
+    backend_ = &backend;
+  } else if (backend.OpenAudio(*mixer_)) {
+    outputs.push_back(TOpenOutput{&backend, mixer_, 1});
+    backend_ = &backend;
+  }
 }
 
 void TDXSound::Finalize() {
   if (backend_ != nullptr) {
-    backend_->CloseAudio();
+    {
+      TAudioLock lock(backend_);
+      mixer_->StopAll(this);
+    }
+    const std::lock_guard<std::mutex> guard(OutputsMutex());
+    auto& outputs = Outputs();
+    const auto open = std::find_if(outputs.begin(), outputs.end(),
+                                   [&](const TOpenOutput& o) { return o.backend == backend_; });
+    if (open != outputs.end() && --open->users > 0) {
+      // Others still play through the output: leave it open, with its mixer.
+      mixer_ = std::make_shared<TSoundMixer>();
+    } else {
+      backend_->CloseAudio();
+      if (open != outputs.end())
+        outputs.erase(open);
+    }
     backend_ = nullptr;
   }
-  mixer_->StopAll();
+  mixer_->StopAll(this);
   initialized_ = false;
 }
 
-bool TDXSound::Play(const TWave& wave, int volume, bool looped) {
+TVoiceHandle TDXSound::Play(const TWave& wave, int volume, bool looped, int pan) {
   if (backend_ == nullptr || wave.Empty())
-    return false;
+    return {};
   TAudioLock lock(backend_);
-  return mixer_->Start(wave.Samples().data(), wave.FrameCount(), volume, looped, &wave);
+  return mixer_->Start(wave.SharedSamples(), volume, pan, masterVolume_, looped, this);
+}
+
+void TDXSound::Stop(TVoiceHandle voice) {
+  TAudioLock lock(backend_);
+  mixer_->Stop(voice, this);
 }
 
 void TDXSound::Stop(const TWave& wave) {
+  if (wave.Empty())
+    return;
   TAudioLock lock(backend_);
-  mixer_->Stop(&wave);
+  mixer_->Stop(wave.SharedSamples().get(), this);
 }
 
 void TDXSound::StopAll() {
   TAudioLock lock(backend_);
-  mixer_->StopAll();
+  mixer_->StopAll(this);
+}
+
+void TDXSound::SetVolume(TVoiceHandle voice, int volume) {
+  TAudioLock lock(backend_);
+  mixer_->SetVolume(voice, this, volume);
+}
+
+void TDXSound::SetPan(TVoiceHandle voice, int pan) {
+  TAudioLock lock(backend_);
+  mixer_->SetPan(voice, this, pan);
+}
+
+bool TDXSound::IsPlaying(TVoiceHandle voice) const {
+  TAudioLock lock(backend_);
+  return mixer_->IsPlaying(voice, this);
 }
 
 int TDXSound::PlayingCount() const {
   TAudioLock lock(backend_);
-  return mixer_->PlayingCount();
+  return mixer_->PlayingCount(this);
+}
+
+void TDXSound::SetMasterVolume(int volume) {
+  masterVolume_ = std::clamp(volume, 0, 100);
+  TAudioLock lock(backend_);
+  mixer_->SetMaster(this, masterVolume_);
+}
+
+void TDXSound::AttachWaveList(TDXWaveList* list) {
+  if (std::find(waveLists_.begin(), waveLists_.end(), list) == waveLists_.end())
+    waveLists_.push_back(list);
+}
+
+void TDXSound::DetachWaveList(TDXWaveList* list) {
+  waveLists_.erase(std::remove(waveLists_.begin(), waveLists_.end(), list), waveLists_.end());
 }
 
 } // namespace tobrix

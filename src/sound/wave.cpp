@@ -15,11 +15,18 @@ void TWave::LoadFromFile(const std::string& fileName) {
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   stream.SetPosition(0);
   stream.ReadBuffer(bytes.data(), size);
-  samples_ = DecodeWave(bytes.data(), bytes.size(), fileName);
+  samples_ = std::make_shared<const std::vector<int16_t>>(
+      DecodeWave(bytes.data(), bytes.size(), fileName));
 }
 
 void TWave::LoadFromMemory(const void* data, size_t size, const std::string& sourceName) {
-  samples_ = DecodeWave(static_cast<const uint8_t*>(data), size, sourceName);
+  samples_ = std::make_shared<const std::vector<int16_t>>(
+      DecodeWave(static_cast<const uint8_t*>(data), size, sourceName));
+}
+
+const std::vector<int16_t>& TWave::Samples() const {
+  static const std::vector<int16_t> none;
+  return samples_ != nullptr ? *samples_ : none;
 }
 
 } // namespace tobrix

@@ -49,15 +49,17 @@ TDXSound* TWaveCollectionItem::Sound() const {
   const auto* collection = static_cast<const TWaveCollection*>(Collection());
   if (collection == nullptr || collection->WaveList() == nullptr)
     return nullptr;
-  return collection->WaveList()->DXSound;
+  return collection->WaveList()->DXSound();
 }
 
-bool TWaveCollectionItem::Play() {
+TVoiceHandle TWaveCollectionItem::Play() {
   TDXSound* sound = Sound();
-  if (sound == nullptr || !sound->Play(wave_, volume_, looped_))
-    return false;
-  ++playCount_;
-  return true;
+  if (sound == nullptr)
+    return {};
+  const TVoiceHandle voice = sound->Play(wave_, volume_, looped_);
+  if (voice)
+    ++playCount_;
+  return voice;
 }
 
 void TWaveCollectionItem::Stop() {

@@ -42,7 +42,7 @@ TEST(MixAllocations, NoneWhilePlayingAndMixing) {
   TDXWaveList list(nullptr);
   sound.Initialize();
   ASSERT_TRUE(sound.Audible());
-  list.DXSound = &sound;
+  list.SetDXSound(&sound);
   for (int i = 0; i < 8; ++i) {
     const auto file = RampWave(300 + 500 * i);
     auto* item = static_cast<TWaveCollectionItem*>(list.Items().Add());
@@ -55,8 +55,15 @@ TEST(MixAllocations, NoneWhilePlayingAndMixing) {
   list.Items().Items(7)->Play(); // loops under the others all along
   for (int frame = 0; frame < 600; ++frame) {
     for (int i = 0; i < 7; ++i)
-      if ((frame + i) % 9 == 0)
-        list.Items().Items(i)->Play();
+      if ((frame + i) % 9 == 0) {
+        // Steered through its handle as a game does: panned, turned down, cut short.
+        const TVoiceHandle voice = list.Items().Items(i)->Play();
+        sound.SetPan(voice, frame % 200 - 100);
+        sound.SetVolume(voice, 30 + frame % 70);
+        if (frame % 5 == 0)
+          sound.Stop(voice);
+      }
+    sound.SetMasterVolume(60 + frame % 40);
     backend.AdvanceTime(16);
   }
   const uint64_t allocations = AllocationCount() - before;

@@ -51,7 +51,7 @@ protected:
 TEST_F(SoundTest, TwoWavesTogetherAreAddedWithTheirVolumesAndClipped) {
   sound.Initialize();
   ASSERT_TRUE(sound.Audible());
-  list.DXSound = &sound;
+  list.SetDXSound(&sound);
   AddWave("loud", 2, {1000, -1000, 20000, -20000, 30000, -30000});
   // Mono at half volume: each sample is halved with the quotient truncated toward 0.
   AddWave("half", 1, {501, 20000, -20001, -7}, 50);
@@ -73,7 +73,7 @@ TEST_F(SoundTest, TwoWavesTogetherAreAddedWithTheirVolumesAndClipped) {
 
 TEST_F(SoundTest, SumsAboveTheTopAreClippedToIt) {
   sound.Initialize();
-  list.DXSound = &sound;
+  list.SetDXSound(&sound);
   AddWave("a", 1, {30000, 32767});
   AddWave("b", 1, {30000, 1});
   list.Items().Items(0)->Play();
@@ -83,7 +83,7 @@ TEST_F(SoundTest, SumsAboveTheTopAreClippedToIt) {
 
 TEST_F(SoundTest, TheSameWavePlayedTwiceIsHeardTwice) {
   sound.Initialize();
-  list.DXSound = &sound;
+  list.SetDXSound(&sound);
   TWaveCollectionItem* blip = AddWave("blip", 1, {100, 200});
   blip->Play();
   Mix(1);
@@ -94,7 +94,7 @@ TEST_F(SoundTest, TheSameWavePlayedTwiceIsHeardTwice) {
 
 TEST_F(SoundTest, ALoopedWaveRepeatsUntilStopped) {
   sound.Initialize();
-  list.DXSound = &sound;
+  list.SetDXSound(&sound);
   TWaveCollectionItem* hum = AddWave("hum", 1, {1, 2, 3});
   hum->SetLooped(true);
   hum->Play();
@@ -106,7 +106,7 @@ TEST_F(SoundTest, ALoopedWaveRepeatsUntilStopped) {
 
 TEST_F(SoundTest, EveryVoiceBusyRefusesTheNextSound) {
   sound.Initialize();
-  list.DXSound = &sound;
+  list.SetDXSound(&sound);
   TWaveCollectionItem* tick = AddWave("tick", 1, {1});
   for (int i = 0; i < TDXSound::kVoiceCount; ++i)
     ASSERT_TRUE(tick->Play()) << "voice " << i;
@@ -131,7 +131,7 @@ TEST_F(SoundTest, TheClockPullsTheFramesItsMillisecondsHold) {
 
 TEST_F(SoundTest, AWaveDestroyedWhilePlayingStopsFirst) {
   sound.Initialize();
-  list.DXSound = &sound;
+  list.SetDXSound(&sound);
   AddWave("gone", 1, {9, 9, 9})->Play();
   list.Items().Delete(0);
   EXPECT_EQ(sound.PlayingCount(), 0);
@@ -140,7 +140,7 @@ TEST_F(SoundTest, AWaveDestroyedWhilePlayingStopsFirst) {
 
 TEST_F(SoundTest, ANewSoundForAPlayingWaveStopsTheOldOneFirst) {
   sound.Initialize();
-  list.DXSound = &sound;
+  list.SetDXSound(&sound);
   TWaveCollectionItem* item = AddWave("swap", 1, {4, 4, 4, 4});
   item->Play();
   Mix(1);
@@ -161,7 +161,7 @@ TEST_F(SoundTest, WithoutAnAudioDeviceTheSoundStartsSilentWithoutAnError) {
   EXPECT_TRUE(sound.Initialized());
   EXPECT_FALSE(sound.Audible());
   EXPECT_FALSE(backend.AudioOpen());
-  list.DXSound = &sound;
+  list.SetDXSound(&sound);
   TWaveCollectionItem* beep = AddWave("beep", 1, {5});
   EXPECT_FALSE(beep->Play());
   EXPECT_EQ(beep->PlayCount(), 0);
@@ -170,7 +170,7 @@ TEST_F(SoundTest, WithoutAnAudioDeviceTheSoundStartsSilentWithoutAnError) {
 
 TEST_F(SoundTest, FinalizeClosesTheOutputAndStopsEverySound) {
   sound.Initialize();
-  list.DXSound = &sound;
+  list.SetDXSound(&sound);
   AddWave("long", 1, {1, 1, 1, 1})->Play();
   sound.Finalize();
   EXPECT_FALSE(backend.AudioOpen());
@@ -218,7 +218,7 @@ TEST_P(WaveListRefusesFile, WithItsErrorAndPlaysNothing) {
               static_cast<std::streamsize>(GetParam().bytes.size()));
   }
   sound.Initialize();
-  list.DXSound = &sound;
+  list.SetDXSound(&sound);
   std::string expected = GetParam().message;
   expected.replace(expected.find("FILE"), 4, path);
   try {
@@ -257,7 +257,7 @@ TEST_F(SoundTest, AWaveListLoadsAFileAndPlaysIt) {
               static_cast<std::streamsize>(bytes.size()));
   }
   sound.Initialize();
-  list.DXSound = &sound;
+  list.SetDXSound(&sound);
   TWaveCollectionItem* item = list.Items().AddFromFile("coin", path);
   std::filesystem::remove(path);
   item->SetVolume(25);

@@ -2,6 +2,9 @@
 // refuses with their messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -143,6 +146,24 @@ std::vector<uint8_t> WithDataDeclaring(uint32_t size) {
   return RiffFile({FormatChunk({}), TChunk{"data", size, Samples16({1, 2, 3, 4})}});
 }
 
+std::vector<uint8_t> WithRiffSize(std::vector<uint8_t> file, uint32_t size) {
+  for (int i = 0; i < 4; ++i)
+    file[4 + static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (8 * i));
+  return file;
+}
+
+// A file as a writer that cannot seek back leaves it: the RIFF and 'data' sizes at
+// 0xFFFFFFFF, the frames running to the end of the file.
+std::vector<uint8_t> Streamed(std::vector<uint8_t> data, const TFormat& format = {}) {
+  auto file =
+      WithRiffSize(RiffFile({FormatChunk(format), TChunk{"data", 0xFFFFFFFFu, data}}), 0xFFFFFFFFu);
+  return file;
+}
+
+// The most 8-bit mono frames at 4000 Hz that convert to at most 64 MiB of 44100 Hz
+// stereo 16-bit samples: floor(frames * 44100 / 4000) * 4 <= 64 MiB.
+constexpr size_t kMostFramesAt4000 = (size_t{16777216} * 4000 + 3999) / 44100;
+
 std::vector<TBadCase> BadCases() {
   const auto good = WaveFile({}, Samples16({1, 2}));
   return {
@@ -186,6 +207,16 @@ std::vector<TBadCase> BadCases() {
        "its block size of 2 bytes does not fit 2 channels of 16 bits"},
       {"no_samples", WaveFile({}, {}), "it holds no samples"},
       {"less_than_one_frame", WaveFile({.channels = 2}, {1, 2, 3}), "it holds no samples"},
+      {"riff_size_0", WithRiffSize(good, 0), "its RIFF size of 0 bytes leaves no room for 'WAVE'"},
+      {"riff_size_3", WithRiffSize(good, 3), "its RIFF size of 3 bytes leaves no room for 'WAVE'"},
+      // Streamed data runs to the end of the file; a cut format chunk is still cut.
+      {"streamed_without_frames", Streamed({}), "it holds no samples"},
+      {"ten_minutes_at_4000_hz_is_106_mb_converted",
+       WaveFile({.rate = 4000, .bits = 8}, std::vector<uint8_t>(4000 * 600, 128)),
+       "it converts to more than 64 MiB of samples"},
+      {"one_frame_over_64_mib_converted",
+       WaveFile({.rate = 4000, .bits = 8}, std::vector<uint8_t>(kMostFramesAt4000 + 1, 128)),
+       "it converts to more than 64 MiB of samples"},
       {"longer_than_ten_minutes",
        WaveFile({.rate = 4000, .bits = 8}, std::vector<uint8_t>(4000 * 600 + 1, 128)),
        "it lasts longer than 600 seconds"},
@@ -208,11 +239,93 @@ TEST_P(WaveRefused, WithAMessageNamingTheFileAndTheFault) {
 INSTANTIATE_TEST_SUITE_P(Files, WaveRefused, ::testing::ValuesIn(BadCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WaveRead, TheLongestFileAcceptedIsTenMinutes) {
-  const auto file = WaveFile({.rate = 4000, .bits = 8}, std::vector<uint8_t>(4000 * 600, 128));
+TEST(WaveRead, TheLongestFileAcceptedConvertsToAtMost64MiB) {
+  const auto file =
+      WaveFile({.rate = 4000, .bits = 8}, std::vector<uint8_t>(kMostFramesAt4000, 128));
   TWave wave;
   wave.LoadFromMemory(file.data(), file.size(), "long.wav");
-  EXPECT_EQ(wave.DurationMs(), 600000);
+  EXPECT_LE(wave.Samples().size() * sizeof(int16_t), size_t{64} << 20);
+  EXPECT_GT(wave.DurationMs(), 380000);
 }
+
+// --- Streamed files ---
+
+struct TStreamedCase {
+  const char* name;
+  std::vector<uint8_t> file;
+  std::vector<int16_t> samples;
+};
+
+std::ostream& operator<<(std::ostream& os, const TStreamedCase& c) {
+  return os << c.name;
+}
+
+class WaveStreamed : public ::testing::TestWithParam<TStreamedCase> {};
+
+TEST_P(WaveStreamed, LoadsTheFramesThatAreThere) {
+  EXPECT_EQ(Decode(GetParam().file), GetParam().samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WaveStreamed,
+    ::testing::Values(
+        TStreamedCase{"both_sizes_unknown", Streamed(Samples16({3, -4, 5})), {3, 3, -4, -4, 5, 5}},
+        TStreamedCase{"stereo_with_a_partial_last_frame",
+                      [] {
+                        auto data = Samples16({1, 2, 3, 4});
+                        data.push_back(9);
+                        return Streamed(data, {.channels = 2});
+                      }(),
+                      {1, 2, 3, 4}},
+        TStreamedCase{"only_the_data_size_unknown",
+                      RiffFile({FormatChunk({}), TChunk{"data", 0xFFFFFFFFu, Samples16({8, 9})}}),
+                      {8, 8, 9, 9}},
+        TStreamedCase{"riff_size_unknown_data_size_known",
+                      WithRiffSize(WaveFile({}, Samples16({6})), 0xFFFFFFFFu),
+                      {6, 6}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Downsampling ---
+
+struct TToneCase {
+  const char* name;
+  uint32_t rate;
+  double hz;
+  int lowest; // the peak of the converted tone lies within [lowest, highest]
+  int highest;
+};
+
+std::ostream& operator<<(std::ostream& os, const TToneCase& c) {
+  return os << c.name;
+}
+
+class WaveDownsampled : public ::testing::TestWithParam<TToneCase> {};
+
+// A tone of amplitude 16000 for a tenth of a second; the peak is taken away from the
+// ends, where the filter sees the held edge frames.
+TEST_P(WaveDownsampled, KeepsWhatTheOutputCanPlayAndDropsWhatWouldFoldBack) {
+  const TToneCase& c = GetParam();
+  std::vector<uint8_t> data;
+  const int frames = static_cast<int>(c.rate / 10);
+  for (int i = 0; i < frames; ++i)
+    Put16(data, static_cast<uint16_t>(static_cast<int16_t>(
+                    std::lround(16000 * std::sin(2 * M_PI * c.hz * i / c.rate)))));
+  const auto samples = Decode(WaveFile({.rate = c.rate}, data));
+  int peak = 0;
+  for (size_t i = 400; i + 400 < samples.size(); ++i)
+    peak = std::max(peak, std::abs(int{samples[i]}));
+  EXPECT_GE(peak, c.lowest);
+  EXPECT_LE(peak, c.highest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tones, WaveDownsampled,
+    ::testing::Values(TToneCase{"pass_1_khz_from_96_khz", 96000, 1000, 15700, 16200},
+                      TToneCase{"pass_1_khz_from_192_khz", 192000, 1000, 15700, 16200},
+                      TToneCase{"pass_10_khz_from_192_khz", 192000, 10000, 14500, 16300},
+                      TToneCase{"drop_30_khz_from_96_khz", 96000, 30000, 0, 160},
+                      TToneCase{"drop_40_khz_from_192_khz", 192000, 40000, 0, 160},
+                      TToneCase{"drop_70_khz_from_192_khz", 192000, 70000, 0, 160}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

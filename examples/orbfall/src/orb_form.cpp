@@ -101,7 +101,7 @@ void TOrbForm::ReadState() {
 
   DXWaveList = new TDXWaveList(this);
   DXWaveList->SetName("DXWaveList");
-  DXWaveList->DXSound = DXSound;
+  DXWaveList->SetDXSound(DXSound);
 
   DXSpriteEngine = new TDXSpriteEngine(this);
   DXSpriteEngine->SetName("DXSpriteEngine");

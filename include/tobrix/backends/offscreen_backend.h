@@ -55,8 +55,8 @@ public:
   /// Moves the clock on by us microseconds: Microseconds by exactly that, Milliseconds
   /// (through AdvanceTime) by the whole milliseconds passed.
   void AdvanceMicroseconds(uint64_t us);
-  /// Moves the clock on by ms, wrapping around at 2^32; the audio sink mixes the
-  /// frames those milliseconds hold (see below).
+  /// Moves the clock on by ms, wrapping around at 2^32; the audio sink pulls the
+  /// frames those milliseconds hold (see below), at a bounded cost.
   void AdvanceTime(uint32_t ms);
   /// The modes the screen offers; SetDisplayMode refuses every other mode.
   void SetDisplayModesOffered(std::vector<TVideoMode> modes) { modes_ = std::move(modes); }
@@ -166,11 +166,16 @@ private:
 
 public:
   // The audio sink. What the sound device mixes is pulled here as the clock advances:
-  // AdvanceTime(ms) mixes the frames those milliseconds hold at TAudioSource::kSampleRate (the
-  // fraction of a frame carried to the next call), SetTime mixes nothing. MixAudio
-  // pulls frames at any time. Every pulled frame is counted; the samples are kept
-  // only while recording is on, so that a long run stays flat in memory and a frame
-  // allocates nothing.
+  // AdvanceTime(ms) pulls the frames those milliseconds hold at TAudioSource::kSampleRate
+  // (the fraction of a frame carried to the next call), SetTime pulls nothing. MixAudio
+  // pulls frames at any time. Every pulled frame is counted; the samples are kept only
+  // while recording is on, and then only the last AudioRecordingWindow frames, so
+  // that a long run stays flat in memory and a frame allocates nothing.
+  //
+  // A pull costs nothing for silence and is bounded for sound: while the source is
+  // idle (nothing plays) it is not called at all, and of a pull longer than the
+  // window only the last window is mixed, the source skipping the rest by arithmetic.
+  // So a clock jump of any length returns at once.
 
   /// Whether OpenAudio succeeds (true at first); false plays a machine without sound.
   /// Takes effect at the next OpenAudio.
@@ -178,17 +183,27 @@ public:
   /// Whether an audio output is open (a source attached).
   bool AudioOpen() const { return audioSource_ != nullptr; }
   /// Pulls frames frames from the open source now; nothing without one.
-  void MixAudio(int frames);
+  void MixAudio(int frames) { PullAudio(frames > 0 ? static_cast<uint64_t>(frames) : 0); }
   /// Whether the pulled samples are kept in AudioRecorded (false at first).
   void SetAudioRecording(bool recording) { audioRecording_ = recording; }
-  /// The samples pulled while recording, left and right interleaved, oldest first.
-  const std::vector<int16_t>& AudioRecorded() const { return audioRecorded_; }
+  /// The samples pulled while recording, left and right interleaved, oldest first: the
+  /// last AudioRecordingWindow frames of them at most.
+  const std::vector<int16_t>& AudioRecorded() const;
   /// Forgets the recorded samples.
   void ClearAudioRecorded() { audioRecorded_.clear(); }
-  /// Every frame pulled since the back end was made, recorded or not.
+  /// How many of the last pulled frames AudioRecorded keeps, and the longest pull
+  /// that is mixed whole (60 seconds at first).
+  uint64_t AudioRecordingWindow() const { return audioWindow_; }
+  /// Sets AudioRecordingWindow (at least one frame).
+  void SetAudioRecordingWindow(uint64_t frames) { audioWindow_ = frames > 0 ? frames : 1; }
+  /// Every frame pulled since the back end was made, recorded or not, mixed or not.
   uint64_t AudioFramesMixed() const { return audioFramesMixed_; }
-  /// The frames pulled with any sample other than 0, recorded or not.
+  /// The frames pulled with any sample other than 0, recorded or not. Frames skipped
+  /// by a pull longer than the window are not among them.
   uint64_t AudioFramesAudible() const { return audioFramesAudible_; }
+  /// The frames the source was asked to compute (MixAudio of the source): the work
+  /// done, which idle pulls and skipped frames do not add to.
+  uint64_t AudioFramesComputed() const { return audioFramesComputed_; }
 
   /// Attaches source as the audio output, unless audio was made unavailable.
   bool OpenAudio(TAudioSource& source) override;
@@ -199,9 +214,13 @@ private:
   TAudioSource* audioSource_ = nullptr; // not owned
   bool audioAvailable_ = true;
   bool audioRecording_ = false;
-  std::vector<int16_t> audioRecorded_;
+  void PullAudio(uint64_t frames);
+
+  mutable std::vector<int16_t> audioRecorded_; // trimmed to the window when read
+  uint64_t audioWindow_ = uint64_t{60} * TAudioSource::kSampleRate;
   uint64_t audioFramesMixed_ = 0;
   uint64_t audioFramesAudible_ = 0;
+  uint64_t audioFramesComputed_ = 0;
   uint64_t audioClockMs_ = 0;     // milliseconds advanced while an output was open
   uint64_t audioClockFrames_ = 0; // frames pulled for them
   std::array<int16_t, 1024 * TAudioSource::kChannels> audioBlock_{};

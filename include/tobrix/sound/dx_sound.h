@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <tobrix/export.h>
 #include <tobrix/platform/component.h>
 #include <tobrix/sound/dx_wave_list.h>
+#include <tobrix/sound/voice_handle.h>
 #include <tobrix/sound/wave.h>
 
 namespace tobrix {
@@ -19,15 +21,22 @@ class TSoundMixer;
 /// Audio, the offscreen back end's recording sink). Where there is none (a server, a
 /// virtual X server) the device starts silent without an error: Initialized is then
 /// true and Audible false, and nothing plays. Up to kVoiceCount sounds play at once,
-/// each at its own volume; the sums are clipped to 16 bits. Mixing allocates nothing.
+/// each at its own volume and pan, under the device's master volume; the sums are
+/// clipped to 16 bits. Mixing allocates nothing, and neither does Play.
+///
+/// A back end has one output. A second device initialized on the same back end
+/// shares the first one's output and voices (kVoiceCount for them all): both are
+/// audible and heard, each steers and stops only its own sounds, and the output stays
+/// open until the last of them is finalized.
 ///
 /// The device keeps the back end of the application it was opened with (not owned),
-/// which must outlive it or Finalize.
+/// which must outlive it or Finalize. Wave lists that play on the device
+/// (TDXWaveList::SetDXSound) are told when it is destroyed, whoever owns them.
 class TOBRIX_API TDXSound : public TComponent {
 public:
   /// Owned by owner, as every component; nothing is opened yet.
   explicit TDXSound(TComponent* owner);
-  /// Closes the output (Finalize).
+  /// Finalizes, then detaches the wave lists that play on the device.
   ~TDXSound() override;
   /// The class name, "TDXSound".
   const char* ClassName() const override { return "TDXSound"; }
@@ -47,30 +56,51 @@ public:
 
   /// Opens the application's back end's audio output when AutoInitialize is set.
   void Loaded() override;
-  /// Opens the audio output of the application's back end. A back end without audio
-  /// (or no application) leaves the device silent; no error. Does nothing when
-  /// already initialized.
+  /// Opens the audio output of the application's back end, or joins the device that
+  /// already has it open. A back end without audio (or no application) leaves the
+  /// device silent; no error. Does nothing when already initialized.
   void Initialize();
-  /// Stops every sound and closes the output; the device is then not initialized.
+  /// Stops the device's sounds and leaves the output, closing it when no other device
+  /// plays through it; the device is then not initialized.
   void Finalize();
 
-  /// Starts wave on a free voice at volume percent (0 to 100, clamped), from its
-  /// beginning, once or, when looped, until stopped. False when the device is not
-  /// audible, the wave is empty or every voice is busy. The wave must stay alive and
-  /// unchanged until it has finished or Stop(wave) or StopAll has run.
-  bool Play(const TWave& wave, int volume = 100, bool looped = false);
-  /// Stops every voice playing wave.
+  /// Starts wave on a free voice at volume percent (0 to 100, clamped) and pan (-100,
+  /// left only, to 100, right only; 0 the centre), from its beginning, once or, when
+  /// looped, until stopped. The handle steers that sound; it converts to false when
+  /// the device is not audible, the wave is empty or every voice is busy. The voice
+  /// holds the wave's samples: the wave may change or go meanwhile.
+  TVoiceHandle Play(const TWave& wave, int volume = 100, bool looped = false, int pan = 0);
+  /// Stops the sound of voice; nothing when it has ended or came from another device.
+  void Stop(TVoiceHandle voice);
+  /// Stops every voice of the device playing wave's samples (those of its copies too).
   void Stop(const TWave& wave);
-  /// Stops every voice.
+  /// Stops every voice of the device.
   void StopAll();
-  /// The number of voices playing now (a sound that ended frees its voice the next
-  /// time the output pulls samples).
+  /// Sets the volume of a sound playing (0 to 100, clamped); nothing when it has ended.
+  void SetVolume(TVoiceHandle voice, int volume);
+  /// Sets the pan of a sound playing (-100 to 100, clamped); nothing when it has ended.
+  void SetPan(TVoiceHandle voice, int pan);
+  /// Whether the sound of voice is still playing.
+  bool IsPlaying(TVoiceHandle voice) const;
+  /// The number of the device's voices playing now (a sound that ended frees its voice
+  /// the next time the output pulls samples).
   int PlayingCount() const;
 
+  /// The volume every sound of the device is scaled by, in percent (100 at first).
+  int MasterVolume() const { return masterVolume_; }
+  /// Sets MasterVolume (0 to 100, clamped), for sounds playing and to come.
+  void SetMasterVolume(int volume);
+
 private:
-  std::unique_ptr<TSoundMixer> mixer_;
-  TBackend* backend_ = nullptr; // the back end whose output is open; not owned
+  friend class TDXWaveList;
+  void AttachWaveList(TDXWaveList* list);
+  void DetachWaveList(TDXWaveList* list);
+
+  std::shared_ptr<TSoundMixer> mixer_; // shared with the other devices on the output
+  TBackend* backend_ = nullptr;        // the back end whose output is open; not owned
   bool initialized_ = false;
+  int masterVolume_ = 100;
+  std::vector<TDXWaveList*> waveLists_; // not owned; they detach themselves
 };
 
 } // namespace tobrix

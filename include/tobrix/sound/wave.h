@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,22 @@ TOBRIX_ERROR_CLASS(EWaveError, Exception);
 /// (TAudioSource: 44100 frames a second, stereo, signed 16-bit).
 ///
 /// Loading reads RIFF wave files of PCM samples, 8-bit (unsigned) or 16-bit, mono or
-/// stereo, at 4000 to 192000 frames a second and at most 600 seconds long. Mono is
-/// copied to both channels; other rates are resampled linearly, the result lasting as
-/// long as the original (floor(frames * 44100 / rate) frames). The file is untrusted:
+/// stereo, at 4000 to 192000 frames a second, at most 600 seconds long and at most
+/// 64 MiB once converted (about 380 seconds). Mono is copied to both channels; other
+/// rates are resampled linearly, the result lasting as long as the original
+/// (floor(frames * 44100 / rate) frames); sources above 88200 frames a second are
+/// low-pass filtered first, so that what the output cannot play does not fold back as
+/// noise. A file written by a program that could not seek back (its RIFF and 'data'
+/// sizes left at 0xFFFFFFFF) holds the frames up to its end. The file is untrusted:
 /// anything else is refused with EWaveError, and a refused load leaves the wave as it
 /// was.
+///
+/// The samples never change once loaded; a load or Clear gives the wave new ones. The
+/// voices playing a wave share its samples, so reloading, clearing, moving or
+/// destroying a wave that plays is safe: the voices go on with the sound they started
+/// with until it ends or is stopped (TDXSound::Stop with the handle, or StopAll), and
+/// the samples are freed with the last of them. Copies of a wave share its samples
+/// too, and count as the same sound for TDXSound::Stop(wave).
 class TOBRIX_API TWave {
 public:
   /// An empty wave: no frames, plays nothing.
@@ -36,22 +48,24 @@ public:
   /// only during the call. sourceName names the bytes in error messages.
   void LoadFromMemory(const void* data, size_t size, const std::string& sourceName);
   /// Makes the wave empty.
-  void Clear() { samples_.clear(); }
+  void Clear() { samples_.reset(); }
 
   /// Whether the wave has no frames.
-  bool Empty() const { return samples_.empty(); }
+  bool Empty() const { return samples_ == nullptr; }
   /// The number of frames (at 44100 a second).
-  int FrameCount() const { return static_cast<int>(samples_.size() / 2); }
+  int FrameCount() const { return static_cast<int>(Samples().size() / 2); }
   /// How long the wave plays, in milliseconds, rounded down.
   int DurationMs() const {
     return static_cast<int>(int64_t{FrameCount()} * 1000 / TAudioSource::kSampleRate);
   }
   /// The samples, left and right interleaved: 2 * FrameCount() of them. The reference
-  /// is valid while the wave lives; a load or Clear changes the contents.
-  const std::vector<int16_t>& Samples() const { return samples_; }
+  /// is valid until the wave is loaded, cleared or destroyed.
+  const std::vector<int16_t>& Samples() const;
+  /// The samples as the voices playing them hold them; none for an empty wave.
+  const std::shared_ptr<const std::vector<int16_t>>& SharedSamples() const { return samples_; }
 
 private:
-  std::vector<int16_t> samples_;
+  std::shared_ptr<const std::vector<int16_t>> samples_; // never empty when set
 };
 
 } // namespace tobrix

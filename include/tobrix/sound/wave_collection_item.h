@@ -4,6 +4,7 @@
 
 #include <tobrix/export.h>
 #include <tobrix/platform/collection_item.h>
+#include <tobrix/sound/voice_handle.h>
 #include <tobrix/sound/wave.h>
 
 namespace tobrix {
@@ -52,10 +53,11 @@ public:
   /// The same for a wave file held in [data, data + size), as TWave::LoadFromMemory.
   void LoadFromMemory(const void* data, size_t size, const std::string& sourceName);
 
-  /// Starts the sound on the device of the item's wave list with Volume and Looped.
-  /// False when it does not start: no list or no device, a device without output,
-  /// an empty wave, or every voice busy.
-  bool Play();
+  /// Starts the sound on the device of the item's wave list with Volume and Looped;
+  /// the handle steers it there (TDXSound::Stop, SetVolume, SetPan). Converts to
+  /// false when it does not start: no list or no device, a device without output, an
+  /// empty wave, or every voice busy.
+  TVoiceHandle Play();
   /// Stops every voice playing this item's sound.
   void Stop();
   /// How many times Play started the sound.

@@ -142,11 +142,9 @@ void TOffscreenBackend::AdvanceTime(uint32_t ms) {
   // any run of steps, whatever their length.
   audioClockMs_ += ms;
   const uint64_t due = audioClockMs_ * TAudioSource::kSampleRate / 1000;
-  while (audioClockFrames_ < due) {
-    const uint64_t count = std::min<uint64_t>(due - audioClockFrames_, 1 << 20);
-    MixAudio(static_cast<int>(count));
-    audioClockFrames_ += count;
-  }
+  const uint64_t pending = due - audioClockFrames_;
+  audioClockFrames_ = due;
+  PullAudio(pending);
 }
 
 bool TOffscreenBackend::OpenAudio(TAudioSource& source) {
@@ -158,22 +156,53 @@ bool TOffscreenBackend::OpenAudio(TAudioSource& source) {
   return true;
 }
 
-void TOffscreenBackend::MixAudio(int frames) {
+const std::vector<int16_t>& TOffscreenBackend::AudioRecorded() const {
+  const size_t keep = static_cast<size_t>(
+      std::min<uint64_t>(audioWindow_ * TAudioSource::kChannels, audioRecorded_.max_size()));
+  if (audioRecorded_.size() > keep)
+    audioRecorded_.erase(audioRecorded_.begin(),
+                         audioRecorded_.end() - static_cast<std::ptrdiff_t>(keep));
+  return audioRecorded_;
+}
+
+void TOffscreenBackend::PullAudio(uint64_t frames) {
   if (audioSource_ == nullptr)
     return;
-  const int blockFrames = static_cast<int>(audioBlock_.size()) / TAudioSource::kChannels;
-  while (frames > 0) {
-    const int count = std::min(frames, blockFrames);
-    audioSource_->MixAudio(audioBlock_.data(), count);
-    for (int i = 0; i < count; ++i)
-      if (audioBlock_[i * 2] != 0 || audioBlock_[i * 2 + 1] != 0)
-        ++audioFramesAudible_;
-    if (audioRecording_)
-      audioRecorded_.insert(audioRecorded_.end(), audioBlock_.begin(),
-                            audioBlock_.begin() + count * TAudioSource::kChannels);
-    audioFramesMixed_ += static_cast<uint64_t>(count);
-    frames -= count;
+  // Only the last window of a long pull can be recorded: the rest is skipped, the
+  // source moving on by arithmetic (nothing to move when it is idle).
+  if (frames > audioWindow_) {
+    const uint64_t skipped = frames - audioWindow_;
+    if (!audioSource_->Idle())
+      audioSource_->Skip(skipped);
+    audioFramesMixed_ += skipped;
+    frames = audioWindow_;
   }
+  const auto blockFrames = static_cast<uint64_t>(audioBlock_.size() / TAudioSource::kChannels);
+  while (frames > 0) {
+    const int count = static_cast<int>(std::min(frames, blockFrames));
+    const auto samples = static_cast<size_t>(count) * TAudioSource::kChannels;
+    if (audioSource_->Idle()) {
+      if (!audioRecording_)
+        break; // silence that nobody keeps: count it, compute nothing
+      std::fill_n(audioBlock_.begin(), samples, int16_t{0});
+    } else {
+      audioSource_->MixAudio(audioBlock_.data(), count);
+      audioFramesComputed_ += static_cast<uint64_t>(count);
+      for (int i = 0; i < count; ++i)
+        if (audioBlock_[i * 2] != 0 || audioBlock_[i * 2 + 1] != 0)
+          ++audioFramesAudible_;
+    }
+    if (audioRecording_) {
+      audioRecorded_.insert(audioRecorded_.end(), audioBlock_.begin(),
+                            audioBlock_.begin() + static_cast<std::ptrdiff_t>(samples));
+      // Trimmed here only when far over, so that recording a long run stays linear.
+      if (audioRecorded_.size() > 2 * audioWindow_ * TAudioSource::kChannels)
+        AudioRecorded();
+    }
+    audioFramesMixed_ += static_cast<uint64_t>(count);
+    frames -= static_cast<uint64_t>(count);
+  }
+  audioFramesMixed_ += frames;
 }
 
 } // namespace tobrix
