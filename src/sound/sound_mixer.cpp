@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "music_stream.h"
+
 namespace tobrix {
 
 namespace {
@@ -66,6 +68,8 @@ void TSoundMixer::MixBlock(int16_t* out, int frames) noexcept {
       }
     }
   }
+  if (music_ != nullptr)
+    music_->MixInto(sums, frames);
   for (int i = 0; i < frames * kChannels; ++i)
     out[i] = static_cast<int16_t>(std::clamp(sums[i], -32768, 32767));
 }

@@ -13,6 +13,8 @@ namespace tobrix {
 //
 // Not locked itself: the device holds the back end's audio lock around Start, Stop
 // and PlayingCount, and the back end holds it around MixAudio.
+class TMusicStream;
+
 class TSoundMixer final : public TAudioSource {
 public:
   static constexpr int kVoiceCount = 16;
@@ -25,6 +27,8 @@ public:
   void Stop(const void* key);
   void StopAll();
   int PlayingCount() const;
+  // The music mixed in with the voices (not owned), or none.
+  void SetMusic(TMusicStream* music) { music_ = music; }
 
   // Each output sample is the sum over the voices of sample * volume / 100 (the
   // quotient truncated toward zero), clipped to -32768..32767. A voice that reaches
@@ -43,6 +47,7 @@ private:
   void MixBlock(int16_t* out, int frames) noexcept;
 
   std::array<TVoice, kVoiceCount> voices_{};
+  TMusicStream* music_ = nullptr;
 };
 
 } // namespace tobrix

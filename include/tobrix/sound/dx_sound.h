@@ -5,6 +5,7 @@
 #include <tobrix/export.h>
 #include <tobrix/platform/component.h>
 #include <tobrix/sound/dx_wave_list.h>
+#include <tobrix/sound/music.h>
 #include <tobrix/sound/wave.h>
 
 namespace tobrix {
@@ -67,7 +68,33 @@ public:
   /// time the output pulls samples).
   int PlayingCount() const;
 
+  /// Plays music (streamed, see TMusic) from its beginning at volume percent (0 to
+  /// 100), reached over fadeInMs from silence (at once when 0), looped until stopped or
+  /// once. Replaces the music playing before, if any; the piece is mixed with the
+  /// voices and takes none of them. False when the device is not audible or music is
+  /// empty. The device refers to music until it ends, is stopped or replaced, or until
+  /// the music is cleared, reloaded or destroyed (which stops it).
+  bool PlayMusic(TMusic& music, int volume = 100, bool looped = true, int fadeInMs = 0);
+  /// Fades the music out over fadeOutMs and stops it (at once when 0).
+  void StopMusic(int fadeOutMs = 0);
+  /// Ramps the music's volume to volume percent over fadeMs (at once when 0).
+  void SetMusicVolume(int volume, int fadeMs = 0);
+  /// The volume the music plays at, or is ramping to; 0 when there is none.
+  int MusicVolume() const;
+  /// Whether music is playing (during a fade out too). A piece played once that has
+  /// ended, or a finished fade out, reads false from the next time the output pulls.
+  bool MusicPlaying() const;
+  /// Frames of the output the music has filled since it started; 0 without music.
+  uint64_t MusicFramesPlayed() const;
+  /// The music attached to the device (not owned), or none.
+  TMusic* Music() const { return music_; }
+
 private:
+  friend class TMusic;
+  // Takes the music out of the mixer and forgets it.
+  void DetachMusic();
+
+  TMusic* music_ = nullptr; // the piece the mixer plays; not owned
   std::unique_ptr<TSoundMixer> mixer_;
   TBackend* backend_ = nullptr; // the back end whose output is open; not owned
   bool initialized_ = false;

@@ -1,0 +1,295 @@
+// Music streamed from Ogg Vorbis files: what loading refuses, and what the offscreen
+// back end's sink hears while a piece plays on the sound device.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ogg_bytes.h"
+#include "wave_bytes.h"
+#include <tobrix/backends/offscreen_backend.h>
+#include <tobrix/platform/application.h>
+#include <tobrix/sound/dx_sound.h>
+#include <tobrix/sound/music.h>
+
+using namespace tobrix;
+
+namespace {
+
+constexpr int kRate = TAudioSource::kSampleRate;
+
+// The root mean square of the left channel of interleaved stereo frames [from, to).
+double Rms(const std::vector<int16_t>& stereo, size_t from, size_t to) {
+  double sum = 0;
+  for (size_t i = from; i < to; ++i)
+    sum += double(stereo[i * 2]) * stereo[i * 2];
+  return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
+}
+
+// Rising zero crossings of the left channel of frames [from, to).
+int RisingCrossings(const std::vector<int16_t>& stereo, size_t from, size_t to) {
+  int count = 0;
+  for (size_t i = from + 1; i < to; ++i)
+    if (stereo[(i - 1) * 2] < 0 && stereo[i * 2] >= 0)
+      ++count;
+  return count;
+}
+
+class MusicTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    backend.SetAudioRecording(true);
+    sound.Initialize();
+    ASSERT_TRUE(sound.Audible());
+  }
+
+  void Load(TMusic& into, int ms, int channels = 2, int rate = kRate, double hz = 1000.0) {
+    const auto file = ogg_bytes::SineOgg(ms, channels, rate, hz);
+    into.LoadFromMemory(file.data(), file.size(), "piece.ogg");
+  }
+
+  std::vector<int16_t> Mix(int frames) {
+    backend.ClearAudioRecorded();
+    backend.MixAudio(frames);
+    return backend.AudioRecorded();
+  }
+
+  TOffscreenBackend backend;
+  TApplication app{backend};
+  TDXSound sound{nullptr};
+  TMusic music;
+};
+
+// A sine of amplitude 0.5 has an RMS of 0.5 / sqrt(2) of full scale.
+constexpr double kSineRms = 0.5 / M_SQRT2 * 32767;
+
+TEST_F(MusicTest, ALoadedPieceSaysWhatItHolds) {
+  EXPECT_TRUE(music.Empty());
+  Load(music, 1500, 1, 22050);
+  EXPECT_FALSE(music.Empty());
+  EXPECT_EQ(music.SampleRate(), 22050);
+  EXPECT_EQ(music.Channels(), 1);
+  EXPECT_EQ(music.DurationMs(), 1500);
+  music.Clear();
+  EXPECT_TRUE(music.Empty());
+  EXPECT_FALSE(sound.PlayMusic(music));
+}
+
+// Each source rate plays as long as it lasts and at its own pitch.
+struct TRateCase {
+  const char* name;
+  int rate;
+  int channels;
+};
+
+class MusicRateTest : public MusicTest, public ::testing::WithParamInterface<TRateCase> {};
+
+TEST_P(MusicRateTest, APiecePlayedOnceKeepsItsLengthAndPitch) {
+  Load(music, 500, GetParam().channels, GetParam().rate, 1000.0);
+  ASSERT_TRUE(sound.PlayMusic(music, 100, false));
+  const auto heard = Mix(kRate);
+  EXPECT_FALSE(sound.MusicPlaying());
+  EXPECT_NEAR(double(sound.MusicFramesPlayed()), kRate / 2, 8);
+  // 1000 Hz over 400 ms in the middle: 400 rising crossings.
+  EXPECT_NEAR(RisingCrossings(heard, kRate / 20, kRate * 9 / 20), 400, 2);
+  EXPECT_NEAR(Rms(heard, kRate / 20, kRate * 9 / 20), kSineRms, kSineRms * 0.06);
+  // Both channels carry it; after the end there is silence.
+  EXPECT_NEAR(heard[kRate / 4 * 2], heard[kRate / 4 * 2 + 1], 2000);
+  EXPECT_EQ(Rms(heard, kRate / 2 + 8, kRate), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, MusicRateTest,
+                         ::testing::Values(TRateCase{"Mono8000", 8000, 1},
+                                           TRateCase{"Stereo22050", 22050, 2},
+                                           TRateCase{"Stereo44100", 44100, 2},
+                                           TRateCase{"Mono48000", 48000, 1},
+                                           TRateCase{"Stereo96000", 96000, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MusicTest, ALoopedPiecePlaysOnUntilStopped) {
+  Load(music, 250);
+  ASSERT_TRUE(sound.PlayMusic(music));
+  const auto heard = Mix(kRate);
+  EXPECT_TRUE(sound.MusicPlaying());
+  EXPECT_EQ(sound.MusicFramesPlayed(), uint64_t(kRate));
+  // Every quarter of the second carries the sine, the seams included.
+  for (int quarter = 0; quarter < 4; ++quarter)
+    EXPECT_NEAR(Rms(heard, quarter * kRate / 4, (quarter + 1) * kRate / 4), kSineRms,
+                kSineRms * 0.1)
+        << "quarter " << quarter;
+  sound.StopMusic();
+  EXPECT_FALSE(sound.MusicPlaying());
+  EXPECT_EQ(Rms(Mix(1000), 0, 1000), 0.0);
+}
+
+TEST_F(MusicTest, VolumeScalesThePieceAndVoicesAreLeftFree) {
+  Load(music, 1000);
+  ASSERT_TRUE(sound.PlayMusic(music, 50));
+  EXPECT_EQ(sound.MusicVolume(), 50);
+  EXPECT_EQ(sound.PlayingCount(), 0);
+  EXPECT_NEAR(Rms(Mix(kRate / 4), 0, kRate / 4), kSineRms / 2, kSineRms * 0.05);
+  sound.SetMusicVolume(0);
+  EXPECT_EQ(Rms(Mix(1000), 0, 1000), 0.0);
+  EXPECT_TRUE(sound.MusicPlaying());
+}
+
+TEST_F(MusicTest, FadesRampTheVolumeAndAFadeOutEndsThePiece) {
+  Load(music, 2000);
+  ASSERT_TRUE(sound.PlayMusic(music, 100, true, 400));
+  const auto in = Mix(kRate / 2);
+  const double first = Rms(in, 0, kRate / 20);
+  const double middle = Rms(in, kRate / 10, kRate / 10 + kRate / 20);
+  const double after = Rms(in, kRate * 2 / 5 + 10, kRate / 2);
+  EXPECT_LT(first, kSineRms * 0.15);
+  EXPECT_GT(middle, first * 2);
+  EXPECT_GT(after, middle * 1.5);
+  EXPECT_NEAR(after, kSineRms, kSineRms * 0.06);
+
+  sound.StopMusic(200);
+  EXPECT_TRUE(sound.MusicPlaying());
+  const auto out = Mix(kRate / 2);
+  EXPECT_GT(Rms(out, 0, kRate / 20), Rms(out, kRate / 10, kRate / 10 + kRate / 20));
+  EXPECT_EQ(Rms(out, kRate / 5 + 1, kRate / 2), 0.0);
+  EXPECT_FALSE(sound.MusicPlaying());
+  // Played again, it starts at the volume it had.
+  ASSERT_TRUE(sound.PlayMusic(music));
+  EXPECT_NEAR(Rms(Mix(kRate / 10), 0, kRate / 10), kSineRms, kSineRms * 0.06);
+}
+
+TEST_F(MusicTest, ADeviceThatCannotBeHeardPlaysNoMusic) {
+  TOffscreenBackend silentBackend;
+  silentBackend.SetAudioAvailable(false);
+  TApplication silentApp{silentBackend};
+  TDXSound silent{nullptr};
+  silent.Initialize();
+  Load(music, 100);
+  EXPECT_FALSE(silent.PlayMusic(music));
+  EXPECT_EQ(music.Device(), nullptr);
+}
+
+// Whoever goes first, the other is told: the sanitizers catch a stale pointer here.
+TEST_F(MusicTest, MusicDestroyedWhilePlayingLeavesTheDevice) {
+  auto piece = std::make_unique<TMusic>();
+  Load(*piece, 500);
+  ASSERT_TRUE(sound.PlayMusic(*piece));
+  Mix(100);
+  piece.reset();
+  EXPECT_EQ(sound.Music(), nullptr);
+  EXPECT_FALSE(sound.MusicPlaying());
+  EXPECT_EQ(Rms(Mix(1000), 0, 1000), 0.0);
+}
+
+TEST_F(MusicTest, MusicReloadedOrClearedWhilePlayingStopsFirst) {
+  Load(music, 500);
+  ASSERT_TRUE(sound.PlayMusic(music));
+  Mix(100);
+  Load(music, 300, 1, 22050);
+  EXPECT_EQ(sound.Music(), nullptr);
+  EXPECT_EQ(Rms(Mix(1000), 0, 1000), 0.0);
+  ASSERT_TRUE(sound.PlayMusic(music));
+  Mix(100);
+  music.Clear();
+  EXPECT_EQ(sound.Music(), nullptr);
+  EXPECT_EQ(Rms(Mix(1000), 0, 1000), 0.0);
+}
+
+TEST_F(MusicTest, ADeviceThatGoesLetsGoOfItsMusic) {
+  auto device = std::make_unique<TDXSound>(nullptr);
+  device->Initialize();
+  Load(music, 500);
+  ASSERT_TRUE(device->PlayMusic(music));
+  EXPECT_EQ(music.Device(), device.get());
+  device.reset();
+  EXPECT_EQ(music.Device(), nullptr);
+  // Playing it on another device moves it there.
+  ASSERT_TRUE(sound.PlayMusic(music));
+  TMusic other;
+  Load(other, 500);
+  ASSERT_TRUE(sound.PlayMusic(other));
+  EXPECT_EQ(music.Device(), nullptr);
+  EXPECT_EQ(sound.Music(), &other);
+}
+
+// Refused files: the message names the file and the fault, and the music loaded
+// before is kept.
+struct TBadFileCase {
+  const char* name;
+  std::vector<uint8_t> (*make)();
+  const char* fault;
+};
+
+std::vector<uint8_t> Good() {
+  return ogg_bytes::SineOgg(200, 2, 44100);
+}
+
+class MusicRefusalTest : public ::testing::TestWithParam<TBadFileCase> {};
+
+TEST_P(MusicRefusalTest, IsRefusedWithItsFault) {
+  TMusic music;
+  const auto good = Good();
+  music.LoadFromMemory(good.data(), good.size(), "good.ogg");
+  const auto bytes = GetParam().make();
+  try {
+    music.LoadFromMemory(bytes.data(), bytes.size(), "bad.ogg");
+    FAIL() << "loaded";
+  } catch (const EMusicError& e) {
+    EXPECT_EQ(std::string(e.what()), std::string("Music file 'bad.ogg' is invalid: ") +
+                                         GetParam().fault);
+  }
+  EXPECT_EQ(music.DurationMs(), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MusicRefusalTest,
+    ::testing::Values(
+        TBadFileCase{"Empty", [] { return std::vector<uint8_t>{}; }, "the file ends inside its headers"},
+        TBadFileCase{"AWaveFile",
+                     [] {
+                       return wave_bytes::WaveFile({}, wave_bytes::Samples16({1, 2, 3, 4}));
+                     },
+                     "it is not an Ogg stream"},
+        TBadFileCase{"CutInItsHeaders",
+                     [] {
+                       auto bytes = Good();
+                       bytes.resize(200); // in the page of the comment and setup headers
+                       return bytes;
+                     },
+                     "its setup header is invalid"},
+        TBadFileCase{"HeadersOnly",
+                     [] {
+                       // Header pages are flushed apart: keep the bytes up to the
+                       // first audio page.
+                       auto bytes = Good();
+                       size_t at = 4, pages = 0;
+                       for (; at + 4 < bytes.size(); ++at)
+                         if (bytes[at] == 'O' && bytes[at + 1] == 'g' && bytes[at + 2] == 'g' &&
+                             bytes[at + 3] == 'S' && ++pages == 2)
+                           break;
+                       bytes.resize(at);
+                       return bytes;
+                     },
+                     "it holds no sound that can be decoded"},
+        TBadFileCase{"SetupHeaderDamaged",
+                     [] {
+                       auto bytes = Good();
+                       // The codebooks follow "vorbis" in the third header packet.
+                       const std::string marker = "\x05vorbis";
+                       auto at = std::search(bytes.begin(), bytes.end(), marker.begin(),
+                                             marker.end());
+                       for (size_t i = 0; i < 40; ++i)
+                         at[marker.size() + 12 + i] = 0xFF;
+                       return bytes;
+                     },
+                     "its setup header is invalid"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MusicFileTest, AMissingFileIsACannotOpenError) {
+  TMusic music;
+  EXPECT_THROW(music.LoadFromFile("/nonexistent/piece.ogg"), EFOpenError);
+}
+
+} // namespace
