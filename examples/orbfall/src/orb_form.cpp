@@ -148,6 +148,11 @@ void TOrbForm::DXDrawInitialize(TObject*) {
   if (waves.Count() == 0)
     for (const char* name : kCueNames)
       waves.AddFromFile(name, SoundFolder + "/" + name + ".wav");
+  // The theme fades in under the title and loops from then on, beneath the effects.
+  if (Music.Empty()) {
+    Music.LoadFromFile(SoundFolder + "/theme.ogg");
+    DXSound->PlayMusic(Music, 45, true, 1500);
+  }
 }
 
 void TOrbForm::DXDrawFinalize(TObject*) {
