@@ -33,8 +33,8 @@ void TMusic::LoadFromFile(const std::string& fileName) {
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   stream.SetPosition(0);
   stream.ReadBuffer(bytes.data(), size);
-  Replace(std::make_unique<TMusicStream>(
-      std::make_unique<TVorbisDecoder>(std::move(bytes), fileName)));
+  Replace(
+      std::make_unique<TMusicStream>(std::make_unique<TVorbisDecoder>(std::move(bytes), fileName)));
 }
 
 void TMusic::LoadFromMemory(const void* data, size_t size, const std::string& sourceName) {
@@ -42,8 +42,8 @@ void TMusic::LoadFromMemory(const void* data, size_t size, const std::string& so
     throw EMusicError(Format("Music file '%s' is invalid: it is larger than %d MB",
                              {sourceName, static_cast<int>(kMusicMaxFileBytes / 1000000)}));
   const auto* bytes = static_cast<const uint8_t*>(data);
-  Replace(std::make_unique<TMusicStream>(std::make_unique<TVorbisDecoder>(
-      std::vector<uint8_t>(bytes, bytes + size), sourceName)));
+  Replace(std::make_unique<TMusicStream>(
+      std::make_unique<TVorbisDecoder>(std::vector<uint8_t>(bytes, bytes + size), sourceName)));
 }
 
 void TMusic::Clear() {

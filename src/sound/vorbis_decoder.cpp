@@ -61,8 +61,8 @@ TVorbisDecoder::TVorbisDecoder(std::vector<uint8_t> bytes, const std::string& so
   for (size_t arenaBytes = kFirstArenaBytes; arenaBytes <= kMaxArenaBytes; arenaBytes *= 2) {
     arena_.assign(arenaBytes, 0);
     const stb_vorbis_alloc alloc{arena_.data(), static_cast<int>(arena_.size())};
-    vorbis_ = stb_vorbis_open_memory(bytes_.data(), static_cast<int>(bytes_.size()), &error,
-                                     &alloc);
+    vorbis_ =
+        stb_vorbis_open_memory(bytes_.data(), static_cast<int>(bytes_.size()), &error, &alloc);
     if (vorbis_ != nullptr || error != VORBIS_outofmem)
       break;
   }

@@ -237,8 +237,8 @@ TEST_P(MusicRefusalTest, IsRefusedWithItsFault) {
     music.LoadFromMemory(bytes.data(), bytes.size(), "bad.ogg");
     FAIL() << "loaded";
   } catch (const EMusicError& e) {
-    EXPECT_EQ(std::string(e.what()), std::string("Music file 'bad.ogg' is invalid: ") +
-                                         GetParam().fault);
+    EXPECT_EQ(std::string(e.what()),
+              std::string("Music file 'bad.ogg' is invalid: ") + GetParam().fault);
   }
   EXPECT_EQ(music.DurationMs(), 200);
 }
@@ -246,7 +246,8 @@ TEST_P(MusicRefusalTest, IsRefusedWithItsFault) {
 INSTANTIATE_TEST_SUITE_P(
     Files, MusicRefusalTest,
     ::testing::Values(
-        TBadFileCase{"Empty", [] { return std::vector<uint8_t>{}; }, "the file ends inside its headers"},
+        TBadFileCase{"Empty", [] { return std::vector<uint8_t>{}; },
+                     "the file ends inside its headers"},
         TBadFileCase{"AWaveFile",
                      [] {
                        return wave_bytes::WaveFile({}, wave_bytes::Samples16({1, 2, 3, 4}));
@@ -278,8 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                        auto bytes = Good();
                        // The codebooks follow "vorbis" in the third header packet.
                        const std::string marker = "\x05vorbis";
-                       auto at = std::search(bytes.begin(), bytes.end(), marker.begin(),
-                                             marker.end());
+                       auto at =
+                           std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
                        for (size_t i = 0; i < 40; ++i)
                          at[marker.size() + 12 + i] = 0xFF;
                        return bytes;

@@ -13,8 +13,7 @@
 namespace ogg_bytes {
 
 // frames frames of a sine of hz at amplitude (0 to 1), the same in every channel.
-inline std::vector<float> Sine(int frames, int channels, int rate, double hz,
-                               double amplitude) {
+inline std::vector<float> Sine(int frames, int channels, int rate, double hz, double amplitude) {
   std::vector<float> samples(static_cast<size_t>(frames) * channels);
   for (int i = 0; i < frames; ++i)
     for (int c = 0; c < channels; ++c)
@@ -25,8 +24,8 @@ inline std::vector<float> Sine(int frames, int channels, int rate, double hz,
 
 // An Ogg Vorbis file of interleaved samples (-1 to 1) at rate, encoded at quality
 // (-0.1 to 1).
-inline std::vector<uint8_t> OggFile(const std::vector<float>& interleaved, int channels,
-                                    int rate, float quality = 0.3f) {
+inline std::vector<uint8_t> OggFile(const std::vector<float>& interleaved, int channels, int rate,
+                                    float quality = 0.3f) {
   vorbis_info info;
   vorbis_info_init(&info);
   if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0)

@@ -12,10 +12,10 @@
 #include <tobrix/platform/direct_draw_surface.h>
 #include <tobrix/platform/direct_draw_surface_canvas.h>
 #include <tobrix/platform/dx_input.h>
-#include <tobrix/sound/dx_sound.h>
 #include <tobrix/platform/dx_timer.h>
 #include <tobrix/platform/dxdraw.h>
 #include <tobrix/platform/key_codes.h>
+#include <tobrix/sound/dx_sound.h>
 #include <tobrix/sound/wave_collection.h>
 #include <tobrix/sound/wave_collection_item.h>
 #include <tobrix/sprites/dx_sprite_engine.h>
