@@ -110,4 +110,49 @@ void TMusicStream::MixInto(int32_t* sums, int frames) noexcept {
   }
 }
 
+void TMusicStream::Skip(uint64_t frames) noexcept {
+  if (!playing_ || frames == 0)
+    return;
+  if (rampFrames_ > 0) {
+    const int64_t ramp = static_cast<int64_t>(std::min<uint64_t>(frames, rampFrames_));
+    gain_ += gainStep_ * static_cast<float>(ramp);
+    rampFrames_ -= ramp;
+    if (rampFrames_ == 0) {
+      gain_ = gainTarget_;
+      if (stopAfterRamp_) {
+        playing_ = false;
+        return;
+      }
+    }
+  }
+  framesPlayed_ += frames;
+  // Where the piece is now, in source frames from its start, computed in two parts so
+  // that no jump a clock can make overflows.
+  const uint64_t rate = static_cast<uint64_t>(decoder_->SampleRate());
+  const uint64_t out = TAudioSource::kSampleRate;
+  const uint64_t source = framesPlayed_ / out * rate + framesPlayed_ % out * rate / out;
+  const uint64_t length = decoder_->LengthFrames();
+  uint64_t target = 0;
+  if (length == 0) {
+    playing_ = false;
+    return;
+  }
+  if (source >= length) {
+    if (!looped_) {
+      playing_ = false;
+      return;
+    }
+    target = source % length;
+  } else {
+    target = source;
+  }
+  if (!decoder_->Seek(static_cast<uint32_t>(target))) {
+    playing_ = false;
+    return;
+  }
+  chunkFrames_ = 0;
+  position_ &= kOne - 1;
+  atEnd_ = false;
+}
+
 } // namespace tobrix

@@ -39,6 +39,10 @@ public:
   // Adds frames output frames of the music to sums (left and right interleaved). Ends
   // the stream when a piece played once runs out or a fade out completes.
   void MixInto(int32_t* sums, int frames) noexcept;
+  // Moves on by frames output frames without decoding them, as when a clock jumps: the
+  // ramp advances by arithmetic and the decoder seeks to where the piece would be (a
+  // looped piece wraps round; one played once ends when the jump passes its end).
+  void Skip(uint64_t frames) noexcept;
 
 private:
   // Frames decoded at a time at the source's rate, plus the one frame kept from the

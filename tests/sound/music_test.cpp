@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "music_stream.h"
 #include "ogg_bytes.h"
 #include "wave_bytes.h"
 #include <tobrix/backends/offscreen_backend.h>
@@ -287,6 +288,48 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "its setup header is invalid"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A clock jump moves the stream on by arithmetic: nothing is decoded for the frames
+// skipped, a looped piece carries on where it would be, one played once ends.
+TEST(MusicSkipTest, AJumpSeeksInsteadOfDecoding) {
+  // One second of silence, then one of a sine: the place after a jump is audible.
+  std::vector<float> samples = ogg_bytes::Sine(2 * 22050, 1, 22050, 500, 0.5);
+  std::fill(samples.begin(), samples.begin() + 22050, 0.0f);
+  const auto file = ogg_bytes::OggFile(samples, 1, 22050);
+  auto decoder = std::make_unique<TVorbisDecoder>(file, "jump.ogg");
+  ASSERT_EQ(decoder->LengthFrames(), 44100u);
+  TMusicStream stream(std::move(decoder));
+  std::vector<int32_t> sums(2 * 4410);
+  auto energy = [&] {
+    std::fill(sums.begin(), sums.end(), 0);
+    stream.MixInto(sums.data(), 4410);
+    int64_t total = 0;
+    for (int32_t s : sums)
+      total += std::abs(s);
+    return total;
+  };
+
+  stream.Start(100, true, 1000);
+  // 2147483647 ms, the largest jump: 94,704,028,832 output frames, 47,352,014,416
+  // source frames, which modulo the loop of 44100 land 1.65 s in (in the sine), the
+  // fade long over.
+  stream.Skip(uint64_t{2147483647} * kRate / 1000);
+  EXPECT_TRUE(stream.Playing());
+  EXPECT_GT(energy(), 4410 * 5000);
+  // 60.1 s on from 0 modulo 2 s: at 0.1 s, in the silence.
+  stream.Start(100, true, 0);
+  stream.Skip(uint64_t{60100} * kRate / 1000);
+  EXPECT_LT(energy(), 4410 * 200);
+
+  stream.Start(100, false, 0);
+  stream.Skip(3 * kRate);
+  EXPECT_FALSE(stream.Playing());
+
+  stream.Start(100, true, 0);
+  stream.Stop(500);
+  stream.Skip(kRate);
+  EXPECT_FALSE(stream.Playing());
+}
 
 TEST(MusicFileTest, AMissingFileIsACannotOpenError) {
   TMusic music;
