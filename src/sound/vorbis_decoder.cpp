@@ -49,16 +49,140 @@ const char* Fault(int error) {
   throw EMusicError(Format("Music file '%s' is invalid: %s", {sourceName, fault}));
 }
 
+// An Ogg page, all numbers little-endian:
+//
+//   offset  size  field
+//   0       4     "OggS"
+//   4       1     version, 0
+//   5       1     flags: 1 = continues the packet of the page before
+//   6       8     granule position
+//   14      4     stream serial number
+//   18      4     page sequence number
+//   22      4     CRC-32
+//   26      1     segment count n
+//   27      n     segment sizes (lacing); a packet ends at a size below 255
+//   27 + n  ...   the segments, one after the other
+//
+// The first page holds only the identification header (one segment of 30 bytes); the
+// comment header starts on the second page:
+//
+//   0   7  "\x03vorbis"
+//   7   4  vendor length v, then v bytes
+//   ..  4  comment count c, then c times: a 4-byte length l and l bytes
+//   ..  1  framing bit
+//
+// The decoder allocates a pointer per comment before reading them, and a failed
+// allocation there makes its own clean-up read a null list; so the comment header is
+// checked here first, reading the pages as the decoder does, and a header whose counts
+// run past its packet is refused. What it returns is the memory the decoder needs for
+// the comments, which the first arena must hold.
+class TCommentCheck {
+public:
+  TCommentCheck(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+
+  // The bytes the comments take in the arena, or a fault.
+  const char* Check(size_t& commentBytes) {
+    if (!NextPage() || segments_.size() != 1 || segments_[0] != 30)
+      return nullptr; // the decoder refuses such a first page itself
+    at_ = bodyEnd_;
+    if (!NextPage())
+      return "the file ends inside its headers";
+    if (flags_ & 1)
+      return nullptr; // refused by the decoder: a continued packet cannot start here
+    std::vector<uint8_t> packet;
+    for (;;) {
+      for (const uint8_t size : segments_) {
+        packet.insert(packet.end(), bytes_.begin() + at_, bytes_.begin() + at_ + size);
+        at_ += size;
+        if (size < 255)
+          return Measure(packet, commentBytes);
+      }
+      if (packet.size() > kMaxCommentBytes)
+        return "its comment header is larger than 1 MB";
+      if (!NextPage())
+        return "the file ends inside its headers";
+      if (!(flags_ & 1))
+        return "its comment header is cut short";
+    }
+  }
+
+private:
+  static constexpr size_t kMaxCommentBytes = 1u << 20;
+
+  // Reads the page header at at_; leaves at_ at its first segment.
+  bool NextPage() {
+    if (bytes_.size() - at_ < 27 || bytes_[at_] != 'O' || bytes_[at_ + 1] != 'g' ||
+        bytes_[at_ + 2] != 'g' || bytes_[at_ + 3] != 'S' || bytes_[at_ + 4] != 0)
+      return false;
+    flags_ = bytes_[at_ + 5];
+    const size_t count = bytes_[at_ + 26];
+    if (count == 0 || bytes_.size() - at_ - 27 < count)
+      return false;
+    segments_.assign(bytes_.begin() + at_ + 27, bytes_.begin() + at_ + 27 + count);
+    at_ += 27 + count;
+    size_t body = 0;
+    for (const uint8_t size : segments_)
+      body += size;
+    if (bytes_.size() - at_ < body)
+      return false;
+    bodyEnd_ = at_ + body;
+    return true;
+  }
+
+  static const char* Measure(const std::vector<uint8_t>& packet, size_t& commentBytes) {
+    if (packet.size() > kMaxCommentBytes)
+      return "its comment header is larger than 1 MB";
+    size_t at = 7;
+    if (packet.size() < at || packet[0] != 3)
+      return nullptr; // not a comment header: the decoder refuses it itself
+    auto read32 = [&packet, &at](uint32_t& value) {
+      if (packet.size() - at < 4)
+        return false;
+      value = uint32_t{packet[at]} | uint32_t{packet[at + 1]} << 8 |
+              uint32_t{packet[at + 2]} << 16 | uint32_t{packet[at + 3]} << 24;
+      at += 4;
+      return true;
+    };
+    auto rounded = [](size_t n) { return (n + 7) & ~size_t{7}; };
+    uint32_t vendor = 0, count = 0;
+    if (!read32(vendor) || packet.size() - at < vendor)
+      return "its comment header is cut short";
+    at += vendor;
+    if (!read32(count) || count > (packet.size() - at) / 4)
+      return "its comment header is cut short";
+    commentBytes = rounded(vendor + size_t{1}) + rounded(size_t{count} * sizeof(char*));
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t length = 0;
+      if (!read32(length) || packet.size() - at < length)
+        return "its comment header is cut short";
+      at += length;
+      commentBytes += rounded(length + size_t{1});
+    }
+    return nullptr;
+  }
+
+  const std::vector<uint8_t>& bytes_;
+  size_t at_ = 0;
+  size_t bodyEnd_ = 0;
+  uint8_t flags_ = 0;
+  std::vector<uint8_t> segments_;
+};
+
 } // namespace
 
 TVorbisDecoder::TVorbisDecoder(std::vector<uint8_t> bytes, const std::string& sourceName)
     : bytes_(std::move(bytes)) {
   if (bytes_.size() > static_cast<size_t>(INT_MAX))
     Refuse(sourceName, "it is too large");
+  size_t commentBytes = 0;
+  if (const char* fault = TCommentCheck(bytes_).Check(commentBytes))
+    Refuse(sourceName, fault);
   // The headers say how much memory the stream needs only once they are read: start
-  // small and double while the decoder runs out, up to the limit.
+  // with room for the comments and more, and double while the decoder runs out, up to
+  // the limit.
   int error = VORBIS__no_error;
-  for (size_t arenaBytes = kFirstArenaBytes; arenaBytes <= kMaxArenaBytes; arenaBytes *= 2) {
+  for (size_t arenaBytes = kFirstArenaBytes + commentBytes; arenaBytes <= kMaxArenaBytes;
+       arenaBytes *= 2) {
     arena_.assign(arenaBytes, 0);
     const stb_vorbis_alloc alloc{arena_.data(), static_cast<int>(arena_.size())};
     vorbis_ =

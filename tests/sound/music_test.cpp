@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                        bytes.resize(200); // in the page of the comment and setup headers
                        return bytes;
                      },
-                     "its setup header is invalid"},
+                     "the file ends inside its headers"},
         TBadFileCase{"HeadersOnly",
                      [] {
                        // Header pages are flushed apart: keep the bytes up to the
@@ -275,6 +275,23 @@ INSTANTIATE_TEST_SUITE_P(
                        return bytes;
                      },
                      "it holds no sound that can be decoded"},
+        TBadFileCase{"CommentCountPastItsPacket",
+                     [] {
+                       auto bytes = Good();
+                       // A count of 2^28 comments, far more than the packet holds.
+                       const std::string marker = "\x03vorbis";
+                       const size_t at = static_cast<size_t>(
+                           std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end()) -
+                           bytes.begin());
+                       const size_t vendor = bytes[at + 7] | bytes[at + 8] << 8;
+                       const size_t count = at + 11 + vendor;
+                       bytes[count] = 0;
+                       bytes[count + 1] = 0;
+                       bytes[count + 2] = 0;
+                       bytes[count + 3] = 0x10;
+                       return bytes;
+                     },
+                     "its comment header is cut short"},
         TBadFileCase{"SetupHeaderDamaged",
                      [] {
                        auto bytes = Good();
