@@ -87,8 +87,7 @@ public:
     at_ = bodyEnd_;
     if (!NextPage())
       return "the file ends inside its headers";
-    if (flags_ & 1)
-      return nullptr; // refused by the decoder: a continued packet cannot start here
+    // The decoder does not look at this page's "continued" flag, so neither does this.
     std::vector<uint8_t> packet;
     for (;;) {
       for (const uint8_t size : segments_) {

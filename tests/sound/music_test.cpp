@@ -229,6 +229,21 @@ std::vector<uint8_t> Good() {
 
 class MusicRefusalTest : public ::testing::TestWithParam<TBadFileCase> {};
 
+// The good file with its comment count set to 2^28, far more than the packet holds.
+std::vector<uint8_t> CommentCountPastItsPacket() {
+  auto bytes = Good();
+  const std::string marker = "\x03vorbis";
+  const size_t at = static_cast<size_t>(
+      std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end()) - bytes.begin());
+  const size_t vendor = bytes[at + 7] | bytes[at + 8] << 8;
+  const size_t count = at + 11 + vendor;
+  bytes[count] = 0;
+  bytes[count + 1] = 0;
+  bytes[count + 2] = 0;
+  bytes[count + 3] = 0x10;
+  return bytes;
+}
+
 TEST_P(MusicRefusalTest, IsRefusedWithItsFault) {
   TMusic music;
   const auto good = Good();
@@ -275,20 +290,14 @@ INSTANTIATE_TEST_SUITE_P(
                        return bytes;
                      },
                      "it holds no sound that can be decoded"},
-        TBadFileCase{"CommentCountPastItsPacket",
+        TBadFileCase{"CommentCountPastItsPacket", CommentCountPastItsPacket,
+                     "its comment header is cut short"},
+        TBadFileCase{"CommentCountPastItsPacketOnAContinuedPage",
                      [] {
-                       auto bytes = Good();
-                       // A count of 2^28 comments, far more than the packet holds.
-                       const std::string marker = "\x03vorbis";
-                       const size_t at = static_cast<size_t>(
-                           std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end()) -
-                           bytes.begin());
-                       const size_t vendor = bytes[at + 7] | bytes[at + 8] << 8;
-                       const size_t count = at + 11 + vendor;
-                       bytes[count] = 0;
-                       bytes[count + 1] = 0;
-                       bytes[count + 2] = 0;
-                       bytes[count + 3] = 0x10;
+                       // The second page (after the first's 58 bytes) says it continues
+                       // a packet; the decoder reads the comments from it all the same.
+                       auto bytes = CommentCountPastItsPacket();
+                       bytes[58 + 5] |= 1;
                        return bytes;
                      },
                      "its comment header is cut short"},
