@@ -21,6 +21,10 @@
 //                              and odd-sized chunks, a partial last frame, a
 //                              streamed file (sizes 0xFFFFFFFF), a RIFF size below
 //                              4, a low rate stretched, 96 and 192 kHz filtered.
+// CORPUS_DIR/fuzz_music        Ogg Vorbis files encoded here with libvorbisenc: mono,
+//                              stereo and six channels, low and high rates and
+//                              qualities, a piece shorter than one block, one cut in
+//                              its audio pages.
 //
 // Each directory is emptied of its files first, so that the same inputs always give
 // the same corpus.
@@ -42,6 +46,7 @@
 #include "byte_sink.h"
 #include "dib.h"
 #include "dib_writer.h"
+#include "ogg_bytes.h"
 #include "png_write.h"
 #include "property_writer.h"
 #include "raster_image.h"
@@ -610,6 +615,26 @@ std::vector<std::pair<std::string, TBytes>> WaveSeeds() {
   };
 }
 
+// Short pieces, so that each input decodes in a few milliseconds.
+std::vector<std::pair<std::string, TBytes>> MusicSeeds() {
+  using ogg_bytes::OggFile;
+  using ogg_bytes::Sine;
+  std::vector<std::pair<std::string, TBytes>> seeds = {
+      {"mono_8000", OggFile(Sine(1600, 1, 8000, 440, 0.5), 1, 8000)},
+      {"stereo_22050", OggFile(Sine(4410, 2, 22050, 880, 0.5), 2, 22050)},
+      {"stereo_44100_low", OggFile(Sine(8820, 2, 44100, 1000, 0.7), 2, 44100, -0.1f)},
+      {"stereo_44100_high", OggFile(Sine(8820, 2, 44100, 1000, 0.7), 2, 44100, 1.0f)},
+      {"mono_48000", OggFile(Sine(9600, 1, 48000, 3000, 0.9), 1, 48000)},
+      {"stereo_96000", OggFile(Sine(9600, 2, 96000, 5000, 0.4), 2, 96000)},
+      {"six_channels", OggFile(Sine(4410, 6, 44100, 220, 0.5), 6, 44100)},
+      {"shorter_than_a_block", OggFile(Sine(100, 2, 44100, 1000, 0.5), 2, 44100)},
+  };
+  TBytes cut = OggFile(Sine(22050, 2, 44100, 600, 0.5), 2, 44100);
+  cut.resize(cut.size() * 2 / 3);
+  seeds.emplace_back("cut_in_its_audio", cut);
+  return seeds;
+}
+
 // --- Output -------------------------------------------------------------------
 
 fs::path EmptyDirectory(const fs::path& dir) {
@@ -645,6 +670,9 @@ void WriteCorpora(const std::string& gfxPath, const fs::path& corpus) {
   const fs::path waves = EmptyDirectory(corpus / "fuzz_wave");
   for (const auto& [name, bytes] : WaveSeeds())
     WriteSeed(waves / (name + ".wav"), bytes);
+  const fs::path music = EmptyDirectory(corpus / "fuzz_music");
+  for (const auto& [name, bytes] : MusicSeeds())
+    WriteSeed(music / (name + ".ogg"), bytes);
   for (const auto& [name, bytes] : PackSeeds(packs / "scratch.png"))
     WriteSeed(packs / (name + ".seed"), bytes);
 

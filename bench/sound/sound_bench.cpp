@@ -5,10 +5,12 @@
 // pull with no voice playing: the cost of the pull and of clearing the sums, the
 // baseline the voices add to. BM_MixSteered mixes 16 panned voices under a master
 // volume while the game changes one voice's volume and pan through its handle every
-// buffer. BM_ClockJump moves the offscreen clock by the largest frame lag with a
-// looped voice playing (the sink mixes only its recording window of 60 s). BM_LoadWave
-// decodes a one-second wave and converts it (96 and 192 kHz through the low-pass
-// filter).
+// buffer. BM_MixMusic is BM_Mix with a piece of music streamed from Ogg Vorbis playing
+// looped as well (decoded as the buffer is pulled; at 48000 frames a second it is
+// resampled too). BM_ClockJump moves the offscreen clock by the largest frame lag with
+// a looped voice playing (the sink mixes only its recording window of 60 s).
+// BM_LoadWave decodes a one-second wave and converts it (96 and 192 kHz through the
+// low-pass filter).
 
 #include <benchmark/benchmark.h>
 
@@ -17,9 +19,11 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "ogg_bytes.h"
 #include <tobrix/backends/offscreen_backend.h>
 #include <tobrix/platform/application.h>
 #include <tobrix/sound/dx_sound.h>
+#include <tobrix/sound/music.h>
 #include <tobrix/sound/wave.h>
 
 using namespace tobrix;
@@ -72,8 +76,20 @@ struct TMixer {
   TWave wave;
 };
 
-void RunMix(benchmark::State& state, int voices) {
+void RunMix(benchmark::State& state, int voices, int musicRate = 0) {
   TMixer mixer;
+  TMusic music;
+  if (musicRate > 0) {
+    // Ten seconds of a chord, so that the decoder works as it would on real music.
+    const int frames = musicRate * 10;
+    std::vector<float> samples = ogg_bytes::Sine(frames, 2, musicRate, 220, 0.3);
+    const std::vector<float> fifth = ogg_bytes::Sine(frames, 2, musicRate, 330, 0.2);
+    for (size_t i = 0; i < samples.size(); ++i)
+      samples[i] += fifth[i];
+    const auto file = ogg_bytes::OggFile(samples, 2, musicRate, 0.4f);
+    music.LoadFromMemory(file.data(), file.size(), "bench.ogg");
+    mixer.sound.PlayMusic(music, 80, true);
+  }
   for (int i = 0; i < voices; ++i)
     mixer.sound.Play(mixer.wave, 40 + i * 7, true);
   uint64_t allocations = 0;
@@ -84,6 +100,7 @@ void RunMix(benchmark::State& state, int voices) {
   }
   state.SetItemsProcessed(state.iterations() * kBufferFrames);
   state.counters["voices"] = voices;
+  state.counters["music"] = musicRate > 0 && mixer.sound.MusicPlaying() ? 1 : 0;
   state.counters["allocs_per_buffer"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
@@ -131,6 +148,12 @@ void BM_ClockJump(benchmark::State& state) {
       static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ClockJump)->Unit(benchmark::kMillisecond);
+
+// range(0) voices and music at range(1) frames a second.
+void BM_MixMusic(benchmark::State& state) {
+  RunMix(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+BENCHMARK(BM_MixMusic)->Args({0, 44100})->Args({0, 48000})->Args({16, 44100});
 
 // One second of 16-bit sound at the given rate and channel count.
 void BM_LoadWave(benchmark::State& state) {

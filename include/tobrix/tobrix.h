@@ -37,6 +37,7 @@
 #include <tobrix/sound/dx_sound.h>
 #include <tobrix/sound/dx_wave_list.h>
 #include <tobrix/sound/voice_handle.h>
+#include <tobrix/sound/music.h>
 #include <tobrix/sound/wave.h>
 #include <tobrix/sound/wave_collection.h>
 #include <tobrix/sound/wave_collection_item.h>

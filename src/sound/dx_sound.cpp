@@ -6,6 +6,7 @@
 #include <tobrix/platform/application.h>
 #include <tobrix/platform/backend.h>
 
+#include "music_stream.h"
 #include "sound_mixer.h"
 
 namespace tobrix {
@@ -88,6 +89,8 @@ void TDXSound::Initialize() {
 }
 
 void TDXSound::Finalize() {
+  // The music leaves the mixer first, while the output it plays through is still open.
+  DetachMusic();
   if (backend_ != nullptr) {
     {
       TAudioLock lock(backend_);
@@ -168,6 +171,70 @@ void TDXSound::AttachWaveList(TDXWaveList* list) {
 
 void TDXSound::DetachWaveList(TDXWaveList* list) {
   waveLists_.erase(std::remove(waveLists_.begin(), waveLists_.end(), list), waveLists_.end());
+}
+
+bool TDXSound::PlayMusic(TMusic& music, int volume, bool looped, int fadeInMs) {
+  if (backend_ == nullptr || music.Empty())
+    return false;
+  if (music_ != &music) {
+    DetachMusic();
+    if (music.device_ != nullptr)
+      music.device_->DetachMusic();
+  }
+  TAudioLock lock(backend_);
+  music.stream_->Start(volume, looped, fadeInMs);
+  mixer_->SetMusic(music.stream_.get());
+  music_ = &music;
+  music.device_ = this;
+  return true;
+}
+
+void TDXSound::StopMusic(int fadeOutMs) {
+  if (music_ == nullptr)
+    return;
+  TAudioLock lock(backend_);
+  music_->stream_->Stop(fadeOutMs);
+}
+
+void TDXSound::SetMusicVolume(int volume, int fadeMs) {
+  if (music_ == nullptr)
+    return;
+  TAudioLock lock(backend_);
+  music_->stream_->FadeTo(volume, fadeMs);
+}
+
+int TDXSound::MusicVolume() const {
+  if (music_ == nullptr)
+    return 0;
+  TAudioLock lock(backend_);
+  return music_->stream_->Volume();
+}
+
+bool TDXSound::MusicPlaying() const {
+  if (music_ == nullptr)
+    return false;
+  TAudioLock lock(backend_);
+  return music_->stream_->Playing();
+}
+
+uint64_t TDXSound::MusicFramesPlayed() const {
+  if (music_ == nullptr)
+    return 0;
+  TAudioLock lock(backend_);
+  return music_->stream_->FramesPlayed();
+}
+
+void TDXSound::DetachMusic() {
+  if (music_ == nullptr)
+    return;
+  {
+    TAudioLock lock(backend_);
+    // Another device on the same output may have put its own music in since.
+    if (mixer_->Music() == music_->stream_.get())
+      mixer_->SetMusic(nullptr);
+  }
+  music_->device_ = nullptr;
+  music_ = nullptr;
 }
 
 } // namespace tobrix

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "music_stream.h"
+
 namespace tobrix {
 
 namespace {
@@ -112,10 +114,14 @@ int TSoundMixer::PlayingCount(const void* owner) const {
 }
 
 bool TSoundMixer::Idle() const noexcept {
+  if (music_ != nullptr && music_->Playing())
+    return false;
   return std::none_of(voices_.begin(), voices_.end(), [](const TVoice& v) { return v.playing; });
 }
 
 void TSoundMixer::Skip(uint64_t frames) noexcept {
+  if (music_ != nullptr && music_->Playing())
+    music_->Skip(frames);
   for (TVoice& voice : voices_) {
     if (!voice.playing)
       continue;
@@ -162,6 +168,8 @@ void TSoundMixer::MixBlock(int16_t* out, int frames) noexcept {
       }
     }
   }
+  if (music_ != nullptr)
+    music_->MixInto(sums, frames);
   for (int i = 0; i < frames * kChannels; ++i)
     out[i] = static_cast<int16_t>(std::clamp(sums[i], -32768, 32767));
 }

@@ -25,6 +25,10 @@ namespace tobrix {
 // Nothing here allocates while mixing: the voices are a fixed array, and a block of
 // sums lives on the stack. Not locked itself: the device holds the back end's audio
 // lock around every call but MixAudio and Skip, which the back end calls with it held.
+//
+// The music, when one plays, is mixed in with the voices.
+class TMusicStream;
+
 class TSoundMixer final : public TAudioSource {
 public:
   using TSamples = std::shared_ptr<const std::vector<int16_t>>;
@@ -50,6 +54,10 @@ public:
   bool IsPlaying(TVoiceHandle voice, const void* owner) const;
   // The number of owner's voices playing now.
   int PlayingCount(const void* owner) const;
+  // The music mixed in with the voices (not owned), or none.
+  void SetMusic(TMusicStream* music) { music_ = music; }
+  // The music set by SetMusic, or none.
+  TMusicStream* Music() const { return music_; }
 
   // Each output sample is the sum over the voices of sample * gain / 10000 (the
   // quotient truncated toward zero), clipped to -32768..32767, where a channel's gain
@@ -87,6 +95,7 @@ private:
 
   std::array<TVoice, kVoiceCount> voices_{};
   uint32_t nextSerial_ = 1;
+  TMusicStream* music_ = nullptr;
 };
 
 } // namespace tobrix

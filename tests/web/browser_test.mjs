@@ -3,10 +3,10 @@
 //   node browser_test.mjs CASE
 //
 // CASE is one of: loads, rest-frame, walk, missing-archive, key-held-error, two-errors,
-// no-canvas, pages, orbfall, orbfall-missing-archive. The environment names the pieces:
-// TOBRIX_SITE (the built site), TOBRIX_REPLAY, TOBRIX_TFXDUMP and TOBRIX_TFXPACK (the
-// native tools), TOBRIX_ARCHIVE (the gfx.tfx the site and the tools read). Exits 0 when
-// the case holds, 1 with the reason otherwise.
+// no-canvas, pages, orbfall, orbfall-missing-archive, audio, audio-fallback. The
+// environment names the pieces: TOBRIX_SITE (the built site), TOBRIX_REPLAY,
+// TOBRIX_TFXDUMP and TOBRIX_TFXPACK (the native tools), TOBRIX_ARCHIVE (the gfx.tfx the
+// site and the tools read). Exits 0 when the case holds, 1 with the reason otherwise.
 import { spawn, execFileSync } from 'node:child_process';
 import {
   cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync,
@@ -53,7 +53,8 @@ async function serve(site, without = []) {
 
 // --- The browser --------------------------------------------------------------------
 
-async function openPage(url) {
+// init, when given, runs in the page before its own scripts (as addInitScript).
+async function openPage(url, init = null) {
   const userDataDir = mkdtempSync(join(tmpdir(), 'tobrix-chromium-'));
   const context = await chromium.launchPersistentContext(userDataDir, {
     executablePath: '/usr/bin/chromium',
@@ -74,6 +75,7 @@ async function openPage(url) {
   page.on('response', (r) => {
     if (r.status() >= 400) problems.failedRequests.push(`${r.status()} ${r.url()}`);
   });
+  if (init) await context.addInitScript(init);
   await page.goto(url);
   const close = async () => {
     await context.close();
@@ -660,7 +662,86 @@ const cases = {
       server.stop();
     }
   },
+
+  // The sound of the second game's page, through the AudioWorklet that a page on
+  // 127.0.0.1 (a secure context) has.
+  async audio() {
+    await playOrbfallAudio('worklet');
+  },
+
+  // The same where the browser has no AudioWorklet: the script processor node plays.
+  async 'audio-fallback'() {
+    await playOrbfallAudio('script-processor', () => {
+      delete window.AudioWorkletNode;
+    });
+  },
 };
+
+// Opens Orbfall's page and checks window.tobrixAudio, the counters the back end keeps:
+// no output before the first gesture; after a click, the expected output, fed as fast
+// as it plays (frames mixed keep up with the time that passes, few underruns), the
+// theme heard all along; then a run that plays effects over it (a pickup or a hit).
+async function playOrbfallAudio(output, init = null) {
+  const server = await serve(env('TOBRIX_SITE'));
+  try {
+    const { page, problems, close } = await openPage(new URL('orbfall/', server.url).href, init);
+    try {
+      const audio = () => page.evaluate(() => ({ ...window.tobrixAudio }));
+      const game = () => page.evaluate(() => ({ ...window.orbfallStatus }));
+      await waitForFrames(page, 10);
+      const before = await audio();
+      if (before.output !== 'none' || before.framesPulled !== 0)
+        fail(`sound started before any gesture: ${JSON.stringify(before)}`);
+
+      await page.click('#screen');
+      await page.waitForFunction((o) => window.tobrixAudio.output === o, output, { timeout: 20000 })
+        .catch(async () => fail(`the output is not ${output}: ${JSON.stringify(await audio())}`));
+      // The theme fades in at once: half a second of it heard.
+      await page.waitForFunction(() => window.tobrixAudio.framesAudible >= 22050, null,
+        { timeout: 20000 }).catch(async () => fail(`no music heard: ${JSON.stringify(await audio())}`));
+      const start = { ...(await audio()), at: await page.evaluate(() => performance.now()) };
+
+      // A run, steered about until an effect has played: a pickup or a hit.
+      const deadline = Date.now() + 120000;
+      const moves = [['ArrowLeft'], ['ArrowRight'], ['ArrowLeft', 'ArrowUp'], ['ArrowRight', 'ArrowDown']];
+      for (let attempt = 0; (await game()).phase !== 'play'; ++attempt) {
+        if (attempt === 5) fail(`Space did not start a run: ${JSON.stringify(await game())}`);
+        await page.keyboard.down('Space');
+        await page.waitForFunction(() => window.orbfallStatus.phase === 'play', null, { timeout: 3000 })
+          .catch(() => {});
+        await page.keyboard.up('Space');
+      }
+      for (let move = 0; ; ++move) {
+        const now = await game();
+        if (now.score > 0 || now.lives < 3) break;
+        if (now.phase !== 'play' || Date.now() > deadline)
+          fail(`no effect played in the run: ${JSON.stringify(now)}`);
+        const keys = moves[move % moves.length];
+        for (const key of keys) await page.keyboard.down(key);
+        await waitForMoreFrames(page, 30);
+        for (const key of keys) await page.keyboard.up(key);
+      }
+      // A little more, so that the effect is mixed and played.
+      await waitForMoreFrames(page, 30);
+
+      const end = { ...(await audio()), at: await page.evaluate(() => performance.now()) };
+      const pulled = end.framesPulled - start.framesPulled;
+      const audible = end.framesAudible - start.framesAudible;
+      const played = ((end.at - start.at) / 1000) * 44100;
+      const report = JSON.stringify({ start, end });
+      if (pulled < played * 0.5) fail(`${pulled} frames mixed in ${Math.round(played)} frames' time: ${report}`);
+      if (audible < pulled * 0.9 || audible > pulled) fail(`${audible} of ${pulled} frames heard: ${report}`);
+      if (!Number.isInteger(end.underruns) || end.underruns < 0) fail(`underruns: ${report}`);
+      if (end.underruns * 128 > end.framesPulled / 4) fail(`the output ran dry too often: ${report}`);
+      process.stdout.write(`${output}: ${pulled} frames mixed in ${(played / 44100).toFixed(1)} s, ${audible} heard, ${end.underruns} underruns\n`);
+      expectClean(problems);
+    } finally {
+      await close();
+    }
+  } finally {
+    server.stop();
+  }
+}
 
 const name = process.argv[2];
 if (!cases[name]) {

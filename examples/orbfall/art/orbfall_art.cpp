@@ -304,6 +304,45 @@ std::vector<int16_t> GameOverSound() {
   });
 }
 
+// The theme: eight bars at 120 beats a minute (16 s) in A minor, made to loop: a
+// plucked bass on every beat, an arpeggio in eighths over it and a soft pad holding
+// each bar's chord. Every note ends within its bar, so the end meets the start.
+std::vector<int16_t> ThemeMusic() {
+  constexpr double kBeat = 0.5;
+  constexpr double kBar = 4 * kBeat;
+  // Chord roots of the eight bars, in semitones from A (220 Hz): Am F C G Am F G E.
+  constexpr int kRoots[8] = {0, -4, 3, -2, 0, -4, -2, -5};
+  // Whether each bar's chord is minor.
+  constexpr bool kMinor[8] = {true, false, false, false, true, false, false, false};
+  auto hz = [](double semitones) { return 220.0 * std::pow(2.0, semitones / 12.0); };
+  auto pluck = [](double f, double t, double decay) {
+    return std::exp(-t * decay) * (std::sin(2 * kPi * f * t) + 0.35 * std::sin(4 * kPi * f * t));
+  };
+  return Synth(8 * kBar, [&](double t) {
+    const int bar = std::min(7, static_cast<int>(t / kBar));
+    const double inBar = t - bar * kBar;
+    const int root = kRoots[bar];
+    const int third = kMinor[bar] ? 3 : 4;
+    const int chord[4] = {root, root + third, root + 7, root + 12};
+
+    const double inBeat = std::fmod(inBar, kBeat);
+    const double bass = pluck(hz(root - 12), inBeat, 6.0);
+
+    const int eighth = static_cast<int>(inBar / (kBeat / 2));
+    const double inEighth = std::fmod(inBar, kBeat / 2);
+    constexpr int kPattern[8] = {0, 1, 2, 3, 2, 1, 2, 3};
+    const double arpeggio = pluck(hz(chord[kPattern[eighth % 8]] + 12), inEighth, 10.0);
+
+    // The pad swells in and out within the bar, so bars join without a click.
+    const double swell = std::sin(kPi * inBar / kBar);
+    double pad = 0;
+    for (int i = 0; i < 3; ++i)
+      pad += std::sin(2 * kPi * hz(chord[i]) * t);
+
+    return 0.32 * bass + 0.2 * arpeggio + 0.06 * swell * pad;
+  });
+}
+
 struct PictureEntry {
   const char* Name;
   Canvas Picture;
@@ -312,11 +351,11 @@ struct PictureEntry {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    std::fputs("usage: orbfall-art PICTURE_DIR SOUND_DIR [ICON.png]\n", stderr);
+  if (argc < 3 || argc > 5) {
+    std::fputs("usage: orbfall-art PICTURE_DIR SOUND_DIR [ICON.png [MUSIC.wav]]\n", stderr);
     return 2;
   }
-  if (argc == 4 && !DrawIcon().WritePng(argv[3], false)) {
+  if (argc >= 4 && !DrawIcon().WritePng(argv[3], false)) {
     std::fprintf(stderr, "orbfall-art: cannot write %s\n", argv[3]);
     return 1;
   }
@@ -357,6 +396,11 @@ int main(int argc, char** argv) {
                              WriteWav((soundDir / "gameover.wav").string(), GameOverSound(), kRate);
   if (!soundsWritten) {
     std::fputs("orbfall-art: cannot write the sounds\n", stderr);
+    return 1;
+  }
+  // The theme is written as a wave file for the build to encode.
+  if (argc == 5 && !WriteWav(argv[4], ThemeMusic(), kRate)) {
+    std::fprintf(stderr, "orbfall-art: cannot write %s\n", argv[4]);
     return 1;
   }
   return 0;

@@ -206,6 +206,17 @@ void TOrbForm::DXDrawInitialize(TObject*) {
           Application->ShowException(e);
       }
     }
+  // The theme fades in under the title and loops from then on, beneath the effects. A
+  // missing or bad file is reported like a sound's, and the game plays on in silence.
+  if (Music.Empty()) {
+    try {
+      Music.LoadFromFile(SoundFolder + "/theme.ogg");
+      DXSound->PlayMusic(Music, 45, true, 1500);
+    } catch (const std::exception& e) {
+      if (Application)
+        Application->ShowException(e);
+    }
+  }
 }
 
 void TOrbForm::DXDrawFinalize(TObject*) {

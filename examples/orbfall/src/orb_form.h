@@ -5,6 +5,7 @@
 
 #include "xor_random.h"
 #include <tobrix/platform/form.h>
+#include <tobrix/sound/music.h>
 
 namespace tobrix {
 class TDXDraw;
@@ -42,9 +43,11 @@ public:
   tobrix::TDXWaveList* DXWaveList = nullptr;
   tobrix::TDXSpriteEngine* DXSpriteEngine = nullptr;
   tobrix::TDXTimer* DXTimer = nullptr;
+  // The theme, played looped under the whole game.
+  tobrix::TMusic Music;
 
   // Set before the form loads: the archive of pictures and the folder holding the
-  // sounds pickup.wav, hit.wav and gameover.wav.
+  // sounds pickup.wav, hit.wav and gameover.wav, and the music theme.ogg.
   static std::string ArchiveName;
   static std::string SoundFolder;
   // Seed of the run's random numbers, set before the form loads.

@@ -7,6 +7,7 @@
 #include <tobrix/platform/component.h>
 #include <tobrix/sound/dx_wave_list.h>
 #include <tobrix/sound/voice_handle.h>
+#include <tobrix/sound/music.h>
 #include <tobrix/sound/wave.h>
 
 namespace tobrix {
@@ -91,13 +92,39 @@ public:
   /// Sets MasterVolume (0 to 100, clamped), for sounds playing and to come.
   void SetMasterVolume(int volume);
 
+  /// Plays music (streamed, see TMusic) from its beginning at volume percent (0 to
+  /// 100), reached over fadeInMs from silence (at once when 0), looped until stopped or
+  /// once. Replaces the music playing before, if any; the piece is mixed with the
+  /// voices and takes none of them. False when the device is not audible or music is
+  /// empty. The device refers to music until it ends, is stopped or replaced, or until
+  /// the music is cleared, reloaded or destroyed (which stops it).
+  bool PlayMusic(TMusic& music, int volume = 100, bool looped = true, int fadeInMs = 0);
+  /// Fades the music out over fadeOutMs and stops it (at once when 0).
+  void StopMusic(int fadeOutMs = 0);
+  /// Ramps the music's volume to volume percent over fadeMs (at once when 0).
+  void SetMusicVolume(int volume, int fadeMs = 0);
+  /// The volume the music plays at, or is ramping to; 0 when there is none.
+  int MusicVolume() const;
+  /// Whether music is playing (during a fade out too). A piece played once that has
+  /// ended, or a finished fade out, reads false from the next time the output pulls.
+  bool MusicPlaying() const;
+  /// Frames of the output the music has filled since it started; 0 without music.
+  uint64_t MusicFramesPlayed() const;
+  /// The music attached to the device (not owned), or none.
+  TMusic* Music() const { return music_; }
+
 private:
   friend class TDXWaveList;
+  friend class TMusic;
   void AttachWaveList(TDXWaveList* list);
   void DetachWaveList(TDXWaveList* list);
+  // Takes the music out of the mixer (when it is still the one the mixer plays) and
+  // forgets it.
+  void DetachMusic();
 
   std::shared_ptr<TSoundMixer> mixer_; // shared with the other devices on the output
   TBackend* backend_ = nullptr;        // the back end whose output is open; not owned
+  TMusic* music_ = nullptr;            // the piece this device put in the mixer; not owned
   bool initialized_ = false;
   int masterVolume_ = 100;
   std::vector<TDXWaveList*> waveLists_; // not owned; they detach themselves

@@ -226,34 +226,106 @@ EM_JS(int, tobrix_web_read_gamepad, (int32_t * out), {
   return 1;
 });
 
-// Sound: a Web Audio context at the program's rate with a script processor node that
-// asks the program for each block of frames (tobrix_web_pull_audio, on the page's own
-// thread between animation frames) and copies them into the node's two channels. A
-// page may only start sound once the user has done something on it, so the context
-// is made (or resumed) at the first key, click or touch, and not before: a context
-// made earlier would only be refused, with a warning.
+// Sound: a Web Audio context at the program's rate, made (or resumed) at the first
+// key, click or touch, as a page may only start sound once the user has done
+// something on it (a context made earlier would only be refused, with a warning).
+//
+// Where the page has AudioWorklet (a secure context: https, or localhost), the output
+// is a worklet node on the audio thread. That thread cannot call into the program, so
+// the page's own thread mixes blocks of frames (tobrix_web_pull_audio) and posts them
+// to the worklet, which plays them from a short queue; each time the worklet has played
+// a block it says so, and the page tops the queue up again. Elsewhere a script
+// processor node pulls each block itself on the page's thread.
+//
+// window.tobrixAudio counts what happened: the output in use ("none" until the first
+// gesture, then "worklet" or "script-processor"), the frames the program mixed, those
+// of them that were not silent, and the worklet's underruns (render quanta it had to
+// fill, wholly or partly, with silence because the queue ran dry after playing began).
 EM_JS(int, tobrix_web_open_audio, (int rate, int frames), {
   var Context = window.AudioContext || window.webkitAudioContext;
   if (!Context)
     return 0;
-  var audio = {context : null, node : null};
-  audio.start = function() {
-    if (audio.context) {
-      if (audio.context.state == "suspended")
-        audio.context.resume();
-      return;
+  var counters = {output : "none", framesPulled : 0, framesAudible : 0, underruns : 0};
+  window.tobrixAudio = counters;
+  var audio = {context : null, node : null, queued : 0, closed : false};
+
+  // Mixes count frames into the program's block; its address in HEAP16 units, or 0.
+  audio.pull = function(count) {
+    var at = _tobrix_web_pull_audio(count) >> 1;
+    if (!at)
+      return 0;
+    counters.framesPulled += count;
+    for (var i = 0; i < count; ++i)
+      if (HEAP16[at + 2 * i] != 0 || HEAP16[at + 2 * i + 1] != 0)
+        counters.framesAudible++;
+    return at;
+  };
+
+  // The worklet's processor, loaded from a Blob URL so that no file of the site is
+  // needed: a queue of interleaved blocks played into the node's two channels.
+  var workletSource = [
+    "class TobrixOutput extends AudioWorkletProcessor {",
+    "  constructor() {",
+    "    super();",
+    "    this.queue = []; this.offset = 0; this.started = false;",
+    "    this.underruns = 0; this.played = 0;",
+    "    this.dry = false;",
+    "    this.port.onmessage = (event) => {",
+    "      this.queue.push(event.data); this.started = true; this.dry = false;",
+    "    };",
+    "  }",
+    "  process(inputs, outputs) {",
+    "    const left = outputs[0][0], right = outputs[0][1] || outputs[0][0];",
+    "    const n = left.length; let at = 0;",
+    "    while (at < n && this.queue.length > 0) {",
+    "      const block = this.queue[0], frames = block.length >> 1;",
+    "      const count = Math.min(n - at, frames - this.offset);",
+    "      for (let i = 0; i < count; ++i) {",
+    "        left[at + i] = block[2 * (this.offset + i)];",
+    "        right[at + i] = block[2 * (this.offset + i) + 1];",
+    "      }",
+    "      at += count; this.offset += count;",
+    "      if (this.offset == frames) { this.queue.shift(); this.offset = 0; }",
+    "    }",
+    "    let ranDry = false;",
+    "    if (at < n) {",
+    "      left.fill(0, at); right.fill(0, at);",
+    "      if (this.started) { this.underruns++; ranDry = !this.dry; this.dry = true; }",
+    "    }",
+    "    this.played += at;",
+    "    if (this.played >= 1024 || ranDry) {",
+    "      this.port.postMessage({played: this.played, underruns: this.underruns});",
+    "      this.played = 0;",
+    "    }",
+    "    return true;",
+    "  }",
+    "}",
+    "registerProcessor('tobrix-output', TobrixOutput);"
+  ].join("\n");
+
+  // Keeps about four blocks (93 ms at 44100 Hz) queued in the worklet.
+  var kBlock = 1024;
+  var kQueued = 4 * kBlock;
+  audio.fill = function() {
+    while (!audio.closed && audio.node && audio.queued < kQueued) {
+      var at = audio.pull(kBlock);
+      if (!at)
+        return;
+      var block = new Float32Array(2 * kBlock);
+      for (var i = 0; i < 2 * kBlock; ++i)
+        block[i] = HEAP16[at + i] / 32768;
+      audio.node.port.postMessage(block, [block.buffer]);
+      audio.queued += kBlock;
     }
-    try {
-      audio.context = new Context({sampleRate : rate});
-    } catch (e) {
-      return;
-    }
+  };
+
+  audio.startScriptProcessor = function() {
     audio.node = audio.context.createScriptProcessor(frames, 0, 2);
     audio.node.onaudioprocess = function(event) {
       var left = event.outputBuffer.getChannelData(0);
       var right = event.outputBuffer.getChannelData(1);
       var count = left.length;
-      var at = _tobrix_web_pull_audio(count) >> 1;
+      var at = audio.pull(count);
       if (!at) {
         left.fill(0);
         right.fill(0);
@@ -265,6 +337,47 @@ EM_JS(int, tobrix_web_open_audio, (int rate, int frames), {
       }
     };
     audio.node.connect(audio.context.destination);
+    counters.output = "script-processor";
+  };
+
+  audio.startWorklet = function() {
+    var url = URL.createObjectURL(new Blob([workletSource], {type : "text/javascript"}));
+    return audio.context.audioWorklet.addModule(url).then(function() {
+      URL.revokeObjectURL(url);
+      if (audio.closed)
+        return;
+      audio.node = new AudioWorkletNode(audio.context, "tobrix-output",
+                                        {numberOfInputs : 0, outputChannelCount : [2]});
+      audio.node.port.onmessage = function(event) {
+        audio.queued = Math.max(0, audio.queued - event.data.played);
+        counters.underruns = event.data.underruns;
+        audio.fill();
+      };
+      audio.node.connect(audio.context.destination);
+      counters.output = "worklet";
+      audio.fill();
+    });
+  };
+
+  audio.start = function() {
+    if (audio.context) {
+      if (audio.context.state == "suspended")
+        audio.context.resume();
+      return;
+    }
+    try {
+      audio.context = new Context({sampleRate : rate});
+    } catch (e) {
+      return;
+    }
+    if (window.AudioWorkletNode && audio.context.audioWorklet) {
+      audio.startWorklet().catch(function() {
+        if (!audio.closed && !audio.node)
+          audio.startScriptProcessor();
+      });
+    } else {
+      audio.startScriptProcessor();
+    }
   };
   audio.gestures = ["keydown", "mousedown", "pointerdown", "touchend"];
   audio.gestures.forEach(function(type) { window.addEventListener(type, audio.start, true); });
@@ -276,9 +389,13 @@ EM_JS(void, tobrix_web_close_audio, (), {
   var audio = Module.tobrixAudio;
   if (!audio)
     return;
+  audio.closed = true;
   audio.gestures.forEach(function(type) { window.removeEventListener(type, audio.start, true); });
   if (audio.node) {
-    audio.node.onaudioprocess = null;
+    if (audio.node.port)
+      audio.node.port.onmessage = null;
+    else
+      audio.node.onaudioprocess = null;
     audio.node.disconnect();
   }
   if (audio.context)
