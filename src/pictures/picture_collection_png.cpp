@@ -79,9 +79,10 @@ TPictureCollectionItem* TPictureCollection::AddFromPngMemory(std::string_view na
                           std::to_string(kMaxPngFileBytes) + " bytes)");
   TPngImage png = TPngImage::Decode(bytes, label);
   const uint32_t key = ColorToRGB(transparentColor);
-  if (const auto fault = png.KeyTransparentPixels(
-          {static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key >> 16)},
-          true))
+  if (const auto fault =
+          png.KeyTransparentPixels({static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8),
+                                    static_cast<uint8_t>(key >> 16)},
+                                   true))
     throw EInvalidGraphic(label + ": pixel (" + std::to_string(fault->X) + ", " +
                           std::to_string(fault->Y) + ") is partly transparent (alpha " +
                           std::to_string(fault->Alpha) +

@@ -45,9 +45,7 @@ public:
   // channel and no transparent colour.
   const std::vector<uint8_t>& Alpha() const { return alpha_; }
   // The file's sBIT chunk for red, green and blue, when it has one.
-  const std::optional<std::array<uint8_t, 3>>& SignificantBits() const {
-    return significantBits_;
-  }
+  const std::optional<std::array<uint8_t, 3>>& SignificantBits() const { return significantBits_; }
 
   // Turns alpha into the key colour, the way pictures keep transparency: a fully
   // transparent pixel takes key (8-bit red, green, blue), an opaque one stays. Returns

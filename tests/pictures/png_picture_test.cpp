@@ -13,6 +13,7 @@
 #include "png_files.h"
 #include <tobrix/pictures/picture_collection.h>
 #include <tobrix/platform/direct_draw_surface.h>
+#include <tobrix/platform/dxdraw.h>
 #include <tobrix/platform/exceptions.h>
 
 using namespace tobrix;
@@ -74,29 +75,39 @@ const uint16_t kRed = Native(255, 0, 0), kGreen = Native(0, 255, 0), kBlue = Nat
 
 const TPngPictureCase kPngPictures[] = {
     {"RgbWithFuchsiaKey",
-     {.ColorType = 2, .Width = 3, .Height = 2,
+     {.ColorType = 2,
+      .Width = 3,
+      .Height = 2,
       .Rows = {255, 0, 0, 255, 0, 255, 0, 255, 0, /**/ 0, 0, 255, 255, 255, 255, 255, 0, 255}},
      clFuchsia,
      {kRed, kBackground, kGreen, kBlue, kWhite, kBackground}},
     {"RgbaTransparentPixelsBecomeTheKey",
-     {.ColorType = 6, .Width = 3, .Height = 2,
-      .Rows = {255, 0, 0, 255, 9, 9, 9, 0, 0, 255, 0, 255, //
-               0, 0, 255, 255, 255, 255, 255, 255, 1, 2, 3, 0}},
+     {.ColorType = 6, .Width = 3, .Height = 2, .Rows = {255, 0,   0,   255, 9,   9,
+                                                        9,   0,   0,   255, 0,   255, //
+                                                        0,   0,   255, 255, 255, 255,
+                                                        255, 255, 1,   2,   3,   0}},
      clFuchsia,
      {kRed, kBackground, kGreen, kBlue, kWhite, kBackground}},
     {"RgbaWithAnotherKeyLeavesFuchsiaOpaque",
-     {.ColorType = 6, .Width = 3, .Height = 2,
-      .Rows = {255, 0, 255, 255, 9, 9, 9, 0, 0, 0, 255, 255, //
-               0, 255, 0, 255, 255, 255, 255, 255, 1, 2, 3, 0}},
+     {.ColorType = 6, .Width = 3, .Height = 2, .Rows = {255, 0,   255, 255, 9,   9,
+                                                        9,   0,   0,   0,   255, 255, //
+                                                        0,   255, 0,   255, 255, 255,
+                                                        255, 255, 1,   2,   3,   0}},
      clLime,
      {Native(255, 0, 255), kBackground, kBlue, kBackground, kWhite, kBackground}},
     {"PaletteWithTransparentEntry",
-     {.ColorType = 3, .Width = 3, .Height = 2, .Rows = {0, 1, 2, 2, 1, 0},
-      .Palette = {{255, 0, 0}, {0, 255, 0}, {7, 7, 7}}, .PaletteAlpha = {255, 255, 0}},
+     {.ColorType = 3,
+      .Width = 3,
+      .Height = 2,
+      .Rows = {0, 1, 2, 2, 1, 0},
+      .Palette = {{255, 0, 0}, {0, 255, 0}, {7, 7, 7}},
+      .PaletteAlpha = {255, 255, 0}},
      clFuchsia,
      {kRed, kGreen, kBackground, kBackground, kGreen, kRed}},
     {"GreyWithAlpha",
-     {.ColorType = 4, .Width = 3, .Height = 2,
+     {.ColorType = 4,
+      .Width = 3,
+      .Height = 2,
       .Rows = {0x80, 255, 0x80, 0, 255, 255, /**/ 0x80, 255, 255, 255, 0, 255}},
      clFuchsia,
      {kGray, kBackground, kWhite, kGray, kWhite, Native(0, 0, 0)}},
@@ -110,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PngPicture, testing::ValuesIn(kPngPictures),
 struct TPngErrorCase {
   const char* name;
   std::vector<uint8_t> (*bytes)();
-  const char* message;       // exact, or the start of it when prefixOnly
+  const char* message; // exact, or the start of it when prefixOnly
   bool prefixOnly;
 };
 
@@ -157,8 +168,8 @@ const TPngErrorCase kPngErrors[] = {
      "art/bad.png is 100000 x 100000 pixels: larger than the program loads (at most 33554432 "
      "pixels in all)",
      false},
-    {"HeaderWithoutPixels", [] { return MakePngHeaderOnly(4, 4); }, "art/bad.png is a damaged PNG: ",
-     true},
+    {"HeaderWithoutPixels", [] { return MakePngHeaderOnly(4, 4); },
+     "art/bad.png is a damaged PNG: ", true},
     {"PartlyTransparentPixel", [] { return SmallRgba(128); },
      "art/bad.png: pixel (1, 0) is partly transparent (alpha 128); a picture's pixels are opaque "
      "or fully transparent",

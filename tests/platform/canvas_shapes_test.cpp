@@ -130,7 +130,8 @@ const TPictureCase kPictures[] = {
      },
      {"..........", ".BBB......", ".BBB......", "..........", "..........", "..........",
       "..........", ".........."}},
-    {"RectangleOfOnePixelIsItsOutline", [](TDirectDrawSurfaceCanvas& c) { c.Rectangle(3, 2, 4, 3); },
+    {"RectangleOfOnePixelIsItsOutline",
+     [](TDirectDrawSurfaceCanvas& c) { c.Rectangle(3, 2, 4, 3); },
      {"..........", "..........", "...P......", "..........", "..........", "..........",
       "..........", ".........."}},
     {"FillRectTakesTheBrushWhateverItsStyle",
@@ -141,17 +142,21 @@ const TPictureCase kPictures[] = {
      {"BBB.......", "BBB.......", "..........", "..........", "..........", "..........",
       "..........", ".........."}},
     {"FrameRectIsTheBorderInTheBrushsColour",
-     [](TDirectDrawSurfaceCanvas& c) { c.FrameRect(TRect{5, 3, 9, 7}); },
+     [](TDirectDrawSurfaceCanvas& c) {
+       c.FrameRect(TRect{5, 3, 9, 7});
+     },
      {"..........", "..........", "..........", ".....BBBB.", ".....B..B.", ".....B..B.",
       ".....BBBB.", ".........."}},
     {"ShallowLineRoundsToTheNearestRow",
      [](TDirectDrawSurfaceCanvas& c) { c.Line(0, 0, 9, 3); },
      {"PP........", "..PPP.....", ".....PPP..", "........PP", "..........", "..........",
       "..........", ".........."}},
-    {"SteepLineHasOnePixelPerRow", [](TDirectDrawSurfaceCanvas& c) { c.Line(1, 7, 3, 0); },
+    {"SteepLineHasOnePixelPerRow",
+     [](TDirectDrawSurfaceCanvas& c) { c.Line(1, 7, 3, 0); },
      {"...P......", "...P......", "..P.......", "..P.......", "..P.......", "..P.......",
       ".P........", ".P........"}},
-    {"DiagonalLine", [](TDirectDrawSurfaceCanvas& c) { c.Line(9, 0, 4, 5); },
+    {"DiagonalLine",
+     [](TDirectDrawSurfaceCanvas& c) { c.Line(9, 0, 4, 5); },
      {".........P", "........P.", ".......P..", "......P...", ".....P....", "....P.....",
       "..........", ".........."}},
     {"LineToLeavesOutItsEndSoCornersAreDrawnOnce",
@@ -181,7 +186,8 @@ const TPictureCase kPictures[] = {
      },
      {".BBB......", "BBBBB.....", ".BBB......", "..........", "..........", "..........",
       "..........", ".........."}},
-    {"EllipseOneRowHighIsAHorizontalLine", [](TDirectDrawSurfaceCanvas& c) { c.Ellipse(2, 4, 8, 5); },
+    {"EllipseOneRowHighIsAHorizontalLine",
+     [](TDirectDrawSurfaceCanvas& c) { c.Ellipse(2, 4, 8, 5); },
      {"..........", "..........", "..........", "..........", "..PPPPPP..", "..........",
       "..........", ".........."}},
 };
@@ -217,8 +223,14 @@ const TEmptyCase kEmpty[] = {
        c.Brush.Style = bsClear;
        c.Rectangle(1, 1, 8, 6);
      }},
-    {"FillRectOfNegativeWidth", [](TDirectDrawSurfaceCanvas& c) { c.FillRect(TRect{6, 1, 2, 5}); }},
-    {"FrameRectOfZeroHeight", [](TDirectDrawSurfaceCanvas& c) { c.FrameRect(TRect{1, 4, 8, 4}); }},
+    {"FillRectOfNegativeWidth",
+     [](TDirectDrawSurfaceCanvas& c) {
+       c.FillRect(TRect{6, 1, 2, 5});
+     }},
+    {"FrameRectOfZeroHeight",
+     [](TDirectDrawSurfaceCanvas& c) {
+       c.FrameRect(TRect{1, 4, 8, 4});
+     }},
     {"EllipseOfZeroWidth", [](TDirectDrawSurfaceCanvas& c) { c.Ellipse(3, 1, 3, 7); }},
     {"EllipseInsideOut", [](TDirectDrawSurfaceCanvas& c) { c.Ellipse(9, 7, 1, 1); }},
     {"LineWithClearPen",
@@ -255,11 +267,16 @@ struct TClipShape {
 };
 
 const TClipShape kClipShapes[] = {
-    {"Rectangle", [](TDirectDrawSurfaceCanvas& c, int32_t x, int32_t y) { c.Rectangle(x, y, x + 9, y + 7); }},
-    {"Ellipse", [](TDirectDrawSurfaceCanvas& c, int32_t x, int32_t y) { c.Ellipse(x, y, x + 11, y + 8); }},
-    {"ShallowLine", [](TDirectDrawSurfaceCanvas& c, int32_t x, int32_t y) { c.Line(x, y + 5, x + 13, y); }},
-    {"SteepLine", [](TDirectDrawSurfaceCanvas& c, int32_t x, int32_t y) { c.Line(x, y + 11, x + 4, y); }},
-    {"FrameRect", [](TDirectDrawSurfaceCanvas& c, int32_t x, int32_t y) { c.FrameRect(Bounds(x, y, 6, 9)); }},
+    {"Rectangle",
+     [](TDirectDrawSurfaceCanvas& c, int32_t x, int32_t y) { c.Rectangle(x, y, x + 9, y + 7); }},
+    {"Ellipse",
+     [](TDirectDrawSurfaceCanvas& c, int32_t x, int32_t y) { c.Ellipse(x, y, x + 11, y + 8); }},
+    {"ShallowLine",
+     [](TDirectDrawSurfaceCanvas& c, int32_t x, int32_t y) { c.Line(x, y + 5, x + 13, y); }},
+    {"SteepLine",
+     [](TDirectDrawSurfaceCanvas& c, int32_t x, int32_t y) { c.Line(x, y + 11, x + 4, y); }},
+    {"FrameRect",
+     [](TDirectDrawSurfaceCanvas& c, int32_t x, int32_t y) { c.FrameRect(Bounds(x, y, 6, 9)); }},
 };
 
 struct TClipPlace {
@@ -270,9 +287,14 @@ struct TClipPlace {
 
 // Positions on a 16 x 12 surface where the shapes cross each edge and corner.
 const TClipPlace kClipPlaces[] = {
-    {"Inside", 3, 2},          {"OverTheLeft", -2, 2},      {"OverTheTop", 3, -5},
-    {"OverTheRight", 11, 2},   {"OverTheBottom", 3, 8},     {"OverTheTopLeft", -3, -3},
-    {"OverTheBottomRight", 10, 7}, {"OverTheBottomLeft", -2, 8},
+    {"Inside", 3, 2},
+    {"OverTheLeft", -2, 2},
+    {"OverTheTop", 3, -5},
+    {"OverTheRight", 11, 2},
+    {"OverTheBottom", 3, 8},
+    {"OverTheTopLeft", -3, -3},
+    {"OverTheBottomRight", 10, 7},
+    {"OverTheBottomLeft", -2, 8},
 };
 
 class CanvasClip : public testing::TestWithParam<std::tuple<TClipShape, TClipPlace>> {};
@@ -285,7 +307,8 @@ TEST_P(CanvasClip, ClippedShapeIsTheWindowOfTheWholeShape) {
   TShapeSurface small(kW, kH);
   TShapeSurface large(kW + 2 * kMargin, kH + 2 * kMargin);
   small.Draw([&](TDirectDrawSurfaceCanvas& c) { shape.draw(c, place.x, place.y); });
-  large.Draw([&](TDirectDrawSurfaceCanvas& c) { shape.draw(c, place.x + kMargin, place.y + kMargin); });
+  large.Draw(
+      [&](TDirectDrawSurfaceCanvas& c) { shape.draw(c, place.x + kMargin, place.y + kMargin); });
   int drawn = 0;
   for (int32_t y = 0; y < kH; ++y)
     for (int32_t x = 0; x < kW; ++x) {
@@ -297,7 +320,8 @@ TEST_P(CanvasClip, ClippedShapeIsTheWindowOfTheWholeShape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Edges, CanvasClip, testing::Combine(testing::ValuesIn(kClipShapes), testing::ValuesIn(kClipPlaces)),
+    Edges, CanvasClip,
+    testing::Combine(testing::ValuesIn(kClipShapes), testing::ValuesIn(kClipPlaces)),
     [](const testing::TestParamInfo<std::tuple<TClipShape, TClipPlace>>& info) {
       return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
@@ -312,17 +336,21 @@ TEST(CanvasHugeShapes, FarEndsDrawTheVisiblePartOfTheTrueShape) {
   });
   for (int32_t y = 0; y < 12; ++y)
     for (int32_t x = 0; x < 16; ++x)
-      ASSERT_EQ(surface.Pixel(x, y) == kPenValue, y == 3 || x == y) << "at (" << x << ", " << y << ")";
+      ASSERT_EQ(surface.Pixel(x, y) == kPenValue, y == 3 || x == y)
+          << "at (" << x << ", " << y << ")";
 
   // A box from the most negative to the most positive coordinates: the surface is
   // wholly inside, so it is all brush; the outline lies beyond every edge.
   TShapeSurface inside(16, 12);
-  inside.Draw([](TDirectDrawSurfaceCanvas& c) { c.Rectangle(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX); });
+  inside.Draw(
+      [](TDirectDrawSurfaceCanvas& c) { c.Rectangle(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX); });
   for (const std::string& row : inside.Picture())
     ASSERT_EQ(row, std::string(16, 'B'));
   // The middle of an ellipse that large is all inside as well.
   TShapeSurface middle(16, 12);
-  middle.Draw([](TDirectDrawSurfaceCanvas& c) { c.Ellipse(-2000000000, -2000000000, 2000000000, 2000000000); });
+  middle.Draw([](TDirectDrawSurfaceCanvas& c) {
+    c.Ellipse(-2000000000, -2000000000, 2000000000, 2000000000);
+  });
   for (const std::string& row : middle.Picture())
     ASSERT_EQ(row, std::string(16, 'B'));
 }
@@ -373,9 +401,9 @@ TEST_P(CanvasLine, HasItsEndsOnePixelPerStepAndNoDirection) {
 }
 
 const TLineCase kLines[] = {
-    {"Point", 5, 5, 5, 5},           {"Horizontal", 2, 3, 20, 3},   {"Vertical", 7, 1, 7, 18},
-    {"Diagonal", 1, 1, 18, 18},      {"Shallow", 0, 19, 23, 12},    {"Steep", 22, 0, 17, 19},
-    {"AntiDiagonal", 23, 0, 4, 19},  {"HalfwaySteps", 1, 2, 5, 4},  {"OneStepAside", 3, 10, 15, 11},
+    {"Point", 5, 5, 5, 5},          {"Horizontal", 2, 3, 20, 3},  {"Vertical", 7, 1, 7, 18},
+    {"Diagonal", 1, 1, 18, 18},     {"Shallow", 0, 19, 23, 12},   {"Steep", 22, 0, 17, 19},
+    {"AntiDiagonal", 23, 0, 4, 19}, {"HalfwaySteps", 1, 2, 5, 4}, {"OneStepAside", 3, 10, 15, 11},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, CanvasLine, testing::ValuesIn(kLines),
@@ -479,13 +507,17 @@ TEST(CanvasDrawingContext, ShapesTakeTheContextAndRefuseALostSurface) {
   EXPECT_FALSE(surface.Surface().DCAcquired());
 
   surface.Surface().MarkLost();
-  for (const TDraw& draw : std::vector<TDraw>{
-           [](TDirectDrawSurfaceCanvas& c) { c.Rectangle(0, 0, 4, 4); },
-           [](TDirectDrawSurfaceCanvas& c) { c.Ellipse(0, 0, 4, 4); },
-           [](TDirectDrawSurfaceCanvas& c) { c.FillRect(TRect{0, 0, 4, 4}); },
-           [](TDirectDrawSurfaceCanvas& c) { c.FrameRect(TRect{0, 0, 4, 4}); },
-           [](TDirectDrawSurfaceCanvas& c) { c.Line(0, 0, 4, 4); },
-           [](TDirectDrawSurfaceCanvas& c) { c.LineTo(4, 4); }}) {
+  for (const TDraw& draw :
+       std::vector<TDraw>{[](TDirectDrawSurfaceCanvas& c) { c.Rectangle(0, 0, 4, 4); },
+                          [](TDirectDrawSurfaceCanvas& c) { c.Ellipse(0, 0, 4, 4); },
+                          [](TDirectDrawSurfaceCanvas& c) {
+                            c.FillRect(TRect{0, 0, 4, 4});
+                          },
+                          [](TDirectDrawSurfaceCanvas& c) {
+                            c.FrameRect(TRect{0, 0, 4, 4});
+                          },
+                          [](TDirectDrawSurfaceCanvas& c) { c.Line(0, 0, 4, 4); },
+                          [](TDirectDrawSurfaceCanvas& c) { c.LineTo(4, 4); }}) {
     try {
       draw(canvas);
       ADD_FAILURE() << "drew on a lost surface";

@@ -32,14 +32,14 @@ TEST_P(NamedColor, MeansOneColourEverywhere) {
 // The sixteen standard colours with their intensities and 5-6-5 values: 128 keeps the
 // top bit of each channel, 192 the top two.
 const TNamedColorCase kColors[] = {
-    {"clBlack", clBlack, 0, 0, 0, 0x0000},          {"clMaroon", clMaroon, 128, 0, 0, 0x8000},
-    {"clGreen", clGreen, 0, 128, 0, 0x0400},        {"clOlive", clOlive, 128, 128, 0, 0x8400},
-    {"clNavy", clNavy, 0, 0, 128, 0x0010},          {"clPurple", clPurple, 128, 0, 128, 0x8010},
-    {"clTeal", clTeal, 0, 128, 128, 0x0410},        {"clGray", clGray, 128, 128, 128, 0x8410},
-    {"clSilver", clSilver, 192, 192, 192, 0xC618},  {"clRed", clRed, 255, 0, 0, 0xF800},
-    {"clLime", clLime, 0, 255, 0, 0x07E0},          {"clYellow", clYellow, 255, 255, 0, 0xFFE0},
-    {"clBlue", clBlue, 0, 0, 255, 0x001F},          {"clFuchsia", clFuchsia, 255, 0, 255, 0xF81F},
-    {"clAqua", clAqua, 0, 255, 255, 0x07FF},        {"clWhite", clWhite, 255, 255, 255, 0xFFFF},
+    {"clBlack", clBlack, 0, 0, 0, 0x0000},         {"clMaroon", clMaroon, 128, 0, 0, 0x8000},
+    {"clGreen", clGreen, 0, 128, 0, 0x0400},       {"clOlive", clOlive, 128, 128, 0, 0x8400},
+    {"clNavy", clNavy, 0, 0, 128, 0x0010},         {"clPurple", clPurple, 128, 0, 128, 0x8010},
+    {"clTeal", clTeal, 0, 128, 128, 0x0410},       {"clGray", clGray, 128, 128, 128, 0x8410},
+    {"clSilver", clSilver, 192, 192, 192, 0xC618}, {"clRed", clRed, 255, 0, 0, 0xF800},
+    {"clLime", clLime, 0, 255, 0, 0x07E0},         {"clYellow", clYellow, 255, 255, 0, 0xFFE0},
+    {"clBlue", clBlue, 0, 0, 255, 0x001F},         {"clFuchsia", clFuchsia, 255, 0, 255, 0xF81F},
+    {"clAqua", clAqua, 0, 255, 255, 0x07FF},       {"clWhite", clWhite, 255, 255, 255, 0xFFFF},
 };
 
 INSTANTIATE_TEST_SUITE_P(Standard, NamedColor, testing::ValuesIn(kColors),

@@ -50,8 +50,8 @@ void ApplyAlpha(TPngPicture& png, const TManifestItem& item, const std::string& 
                                         static_cast<uint8_t>(key >> 16)};
   if (const auto fault = png.Decoded.KeyTransparentPixels(keyColor, item.Settings.Transparent)) {
     if (fault->Alpha != 0)
-      throw EPackError(where + ": pixel " + At(fault->X, fault->Y) + " is partly transparent (alpha " +
-                       std::to_string(fault->Alpha) +
+      throw EPackError(where + ": pixel " + At(fault->X, fault->Y) +
+                       " is partly transparent (alpha " + std::to_string(fault->Alpha) +
                        "); a picture's pixels are opaque or fully transparent");
     throw EPackError(where + ": pixel " + At(fault->X, fault->Y) +
                      " is transparent, but the item is not (\"transparent\": false)");

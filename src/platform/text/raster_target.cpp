@@ -8,8 +8,9 @@ namespace tobrix {
 
 namespace {
 
-using Int128 = __int128;
-using UInt128 = unsigned __int128;
+// 128-bit products keep exact the slopes and radii of boxes as wide as int32_t spans.
+__extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 UInt128;
 
 // n / d rounded towards minus infinity, for d > 0.
 Int128 FloorDiv(Int128 n, Int128 d) {
