@@ -77,6 +77,14 @@ void TRasterTarget::Span(int64_t y, int64_t left, int64_t right, uint32_t value)
     return;
   left = std::max<int64_t>(left, 0);
   right = std::min(right, width_);
+  if (bytesPerPixel_ == 2) {
+    // The display's format: one loop of 16-bit stores, which the compiler vectorises.
+    uint8_t* at = bits_ + y * pitch_ + left * 2;
+    const auto v = static_cast<uint16_t>(value);
+    for (int64_t x = left; x < right; ++x, at += 2)
+      std::memcpy(at, &v, 2);
+    return;
+  }
   for (int64_t x = left; x < right; ++x)
     Put(x, y, value);
 }
