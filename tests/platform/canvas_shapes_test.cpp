@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,10 @@ struct TPictureCase {
   std::vector<std::string> expected; // 10 x 8
 };
 
+void PrintTo(const TPictureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class CanvasShapePicture : public testing::TestWithParam<TPictureCase> {};
 
 TEST_P(CanvasShapePicture, DrawsExactlyThesePixels) {
@@ -155,6 +160,13 @@ const TPictureCase kPictures[] = {
      [](TDirectDrawSurfaceCanvas& c) { c.Line(1, 7, 3, 0); },
      {"...P......", "...P......", "..P.......", "..P.......", "..P.......", "..P.......",
       ".P........", ".P........"}},
+    {"HalfwayPixelsRoundTowardsTheLargerCoordinate",
+     [](TDirectDrawSurfaceCanvas& c) {
+       c.Line(1, 1, 5, 3);
+       c.Line(9, 5, 7, 1);
+     },
+     {"..........", ".P.....P..", "..PP....P.", "....PP..P.", ".........P", ".........P",
+      "..........", ".........."}},
     {"DiagonalLine",
      [](TDirectDrawSurfaceCanvas& c) { c.Line(9, 0, 4, 5); },
      {".........P", "........P.", ".......P..", "......P...", ".....P....", "....P.....",
@@ -203,6 +215,10 @@ struct TEmptyCase {
   const char* name;
   TDraw draw;
 };
+
+void PrintTo(const TEmptyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CanvasEmptyShape : public testing::TestWithParam<TEmptyCase> {};
 
@@ -279,6 +295,10 @@ const TClipShape kClipShapes[] = {
      [](TDirectDrawSurfaceCanvas& c, int32_t x, int32_t y) { c.FrameRect(Bounds(x, y, 6, 9)); }},
 };
 
+void PrintTo(const TClipShape& c, std::ostream* os) {
+  *os << c.name;
+}
+
 struct TClipPlace {
   const char* name;
   int32_t x;
@@ -296,6 +316,10 @@ const TClipPlace kClipPlaces[] = {
     {"OverTheBottomRight", 10, 7},
     {"OverTheBottomLeft", -2, 8},
 };
+
+void PrintTo(const TClipPlace& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CanvasClip : public testing::TestWithParam<std::tuple<TClipShape, TClipPlace>> {};
 
@@ -361,6 +385,10 @@ struct TLineCase {
   const char* name;
   int32_t x1, y1, x2, y2;
 };
+
+void PrintTo(const TLineCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CanvasLine : public testing::TestWithParam<TLineCase> {};
 
