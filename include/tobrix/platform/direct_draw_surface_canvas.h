@@ -47,7 +47,10 @@ struct TOBRIX_API TFont {
 /// inside it, right and bottom the first ones past it, as in TRect. A box with
 /// right <= left or bottom <= top is empty and draws nothing. Everything is clipped to
 /// the surface (any int32_t coordinates are taken) and drawn exactly in the surface's
-/// format, each colour converted as pictures are; no call allocates memory.
+/// format, each colour converted as pictures are. Shapes allocate no memory; text only
+/// when a character is first drawn at a size. Every drawing call raises
+/// EInvalidOperation "Canvas does not allow drawing" when the surface refuses its
+/// drawing context (lost, locked or not made).
 class TOBRIX_API TDirectDrawSurfaceCanvas {
 public:
   /// A canvas over surface, which must outlive it (the surface owns its own canvas,
