@@ -15,23 +15,25 @@ struct TColorIdent {
 
 constexpr TColor kSystem = 0x80000000;
 
+// The standard colours and the system colours that the public header names are taken
+// from there, so that a name means one colour everywhere.
 constexpr std::array<TColorIdent, 49> kColorIdents = {{
-    {"clBlack", 0x000000},
-    {"clMaroon", 0x000080},
-    {"clGreen", 0x008000},
-    {"clOlive", 0x008080},
-    {"clNavy", 0x800000},
-    {"clPurple", 0x800080},
-    {"clTeal", 0x808000},
-    {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0},
-    {"clRed", 0x0000FF},
-    {"clLime", 0x00FF00},
-    {"clYellow", 0x00FFFF},
-    {"clBlue", 0xFF0000},
-    {"clFuchsia", 0xFF00FF},
-    {"clAqua", 0xFFFF00},
-    {"clWhite", 0xFFFFFF},
+    {"clBlack", clBlack},
+    {"clMaroon", clMaroon},
+    {"clGreen", clGreen},
+    {"clOlive", clOlive},
+    {"clNavy", clNavy},
+    {"clPurple", clPurple},
+    {"clTeal", clTeal},
+    {"clGray", clGray},
+    {"clSilver", clSilver},
+    {"clRed", clRed},
+    {"clLime", clLime},
+    {"clYellow", clYellow},
+    {"clBlue", clBlue},
+    {"clFuchsia", clFuchsia},
+    {"clAqua", clAqua},
+    {"clWhite", clWhite},
     {"clMoneyGreen", 0xC0DCC0},
     {"clSkyBlue", 0xF0CAA6},
     {"clCream", 0xF0FBFF},
@@ -40,7 +42,7 @@ constexpr std::array<TColorIdent, 49> kColorIdents = {{
     {"clActiveCaption", kSystem | 2},
     {"clAppWorkSpace", kSystem | 12},
     {"clBackground", kSystem | 1},
-    {"clBtnFace", kSystem | 15},
+    {"clBtnFace", clBtnFace},
     {"clBtnHighlight", kSystem | 20},
     {"clBtnShadow", kSystem | 16},
     {"clBtnText", kSystem | 18},
@@ -62,16 +64,17 @@ constexpr std::array<TColorIdent, 49> kColorIdents = {{
     {"cl3DLight", kSystem | 22},
     {"clWindow", kSystem | 5},
     {"clWindowFrame", kSystem | 6},
-    {"clWindowText", kSystem | 8},
-    {"clNone", 0x1FFFFFFF},
-    {"clDefault", 0x20000000},
+    {"clWindowText", clWindowText},
+    {"clNone", clNone},
+    {"clDefault", clDefault},
 }};
 
 } // namespace
 
 std::optional<TColor> IdentToColor(std::string_view name) {
   for (const TColorIdent& ident : kColorIdents)
-    if (SameAsciiText(ident.Name, name)) return ident.Value;
+    if (SameAsciiText(ident.Name, name))
+      return ident.Value;
   return std::nullopt;
 }
 

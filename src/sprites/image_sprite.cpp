@@ -101,6 +101,18 @@ TImageSprite::TImageSprite(TSprite* parent) : TSprite(parent) {
   Transparent = true;
 }
 
+void TImageSprite::SizeFromImage() {
+  if (!Image)
+    return;
+  Width = Image->CellWidth();
+  Height = Image->CellHeight();
+}
+
+void TImageSprite::SetImage(TPictureCollectionItem* image) {
+  Image = image;
+  SizeFromImage();
+}
+
 int32_t TImageSprite::CurrentPattern() const {
   return FrameStart + static_cast<int32_t>(FramePos);
 }

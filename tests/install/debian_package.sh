@@ -73,7 +73,7 @@ depends tobrix "libtobrix0 $same" "libpng16-16 .*" "libstdc\+\+6 .*" "libc6 .*"
 has libtobrix0 "$multiarch/libtobrix\.so\.0" "$multiarch/libtobrix\.so\.0\.[0-9.]+"
 lacks libtobrix0 "usr/include"
 lacks libtobrix0 "$multiarch/libtobrix\.(so|a)$"
-depends libtobrix0 "libsdl2-2\.0-0 .*" "libstdc\+\+6 .*" "libc6 .*"
+depends libtobrix0 "libsdl2-2\.0-0 .*" "libpng16-16 .*" "libstdc\+\+6 .*" "libc6 .*"
 shlibs=$(dpkg-deb --info "$(deb libtobrix0)" shlibs)
 [ "$shlibs" = "libtobrix 0 libtobrix0 (>= $version)" ] || fail "libtobrix0's shlibs: $shlibs"
 
@@ -85,7 +85,7 @@ lacks libtobrix-dev "$multiarch/libtobrix\.so\.0"
 # The page template of browser programs is a development file, not the demo's.
 has libtobrix-dev "usr/share/tobrix/web/index\.html\.in"
 lacks tobrix "usr/share/tobrix/web/"
-depends libtobrix-dev "libtobrix0 $same" libsdl2-dev
+depends libtobrix-dev "libtobrix0 $same" libsdl2-dev libpng-dev
 
 if [[ " ${packages[*]} " == *" libtobrix-doc "* ]]; then
   has libtobrix-doc "usr/share/doc/libtobrix-doc/.*\.html"

@@ -260,6 +260,39 @@ TEST_F(ImageSpriteDisplay, SpriteWithoutPictureDrawsNothing) {
       ASSERT_EQ(Pixel(Back(), x, y), 0x1234);
 }
 
+// Sized from its picture, a sprite's box is exactly one pattern: the picture is drawn
+// at the sprite's position, with no centring offset, and ImageRect is the box.
+TEST_F(ImageSpriteDisplay, SizedFromItsPictureTheBoxIsOnePattern) {
+  TPictureCollectionItem& picture = AddPicture(TwoPatterns(), 4, 3);
+  auto* sprite = new TImageSprite(&Engine());
+  sprite->X = 30;
+  sprite->Y = 7;
+  sprite->SetImage(&picture);
+  EXPECT_EQ(sprite->Image, &picture);
+  EXPECT_EQ(sprite->Width, 4) << "the pattern's width, not the picture's 8";
+  EXPECT_EQ(sprite->Height, 3);
+  EXPECT_EQ(sprite->ImageRect(), Bounds(30, 7, 4, 3));
+
+  const uint16_t back = 0x0841;
+  Back().FillSurface(back);
+  Engine().DrawAll();
+  EXPECT_EQ(Pixel(Back(), 30, 7), back) << "the colour key is left out";
+  EXPECT_EQ(Pixel(Back(), 31, 7), Native({255, 0, 0}));
+  EXPECT_EQ(Pixel(Back(), 33, 9), Native({255, 0, 0}));
+  EXPECT_EQ(Pixel(Back(), 34, 9), back);
+  EXPECT_EQ(Pixel(Back(), 33, 10), back);
+
+  // Without a picture the size is left alone; SizeFromImage follows a new pattern size.
+  sprite->SetImage(nullptr);
+  EXPECT_EQ(sprite->Width, 4);
+  EXPECT_EQ(sprite->Height, 3);
+  picture.SetPatternWidth(0);
+  sprite->Image = &picture;
+  sprite->SizeFromImage();
+  EXPECT_EQ(sprite->Width, 8) << "a pattern width of 0 is the whole picture";
+  EXPECT_EQ(sprite->Height, 3);
+}
+
 // --- Hit test --------------------------------------------------------------------
 
 // Two 4 x 4 patterns, all fuchsia except: pattern 0 opaque down its left column,

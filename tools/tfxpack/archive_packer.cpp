@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <array>
 #include <cstdio>
 
 #include "archive_writer.h"
@@ -17,8 +18,6 @@
 using namespace tobrix;
 
 namespace {
-
-constexpr uint8_t kOpaque = 255;
 
 std::string At(int32_t x, int32_t y) {
   return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
@@ -47,24 +46,17 @@ void ApplyAlpha(TPngPicture& png, const TManifestItem& item, const std::string& 
   if (png.Alpha.empty())
     return;
   const uint32_t key = ColorToRGB(item.Settings.TransparentColor);
-  const TRgb keyColor{static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8),
-                      static_cast<uint8_t>(key >> 16)};
-  TRasterImage& image = png.Image;
-  for (int32_t y = 0; y < image.Height(); ++y)
-    for (int32_t x = 0; x < image.Width(); ++x) {
-      const uint8_t alpha =
-          png.Alpha[static_cast<size_t>(y) * static_cast<size_t>(image.Width()) + x];
-      if (alpha == kOpaque)
-        continue;
-      if (alpha != 0)
-        throw EPackError(where + ": pixel " + At(x, y) + " is partly transparent (alpha " +
-                         std::to_string(alpha) +
-                         "); a picture's pixels are opaque or fully transparent");
-      if (!item.Settings.Transparent)
-        throw EPackError(where + ": pixel " + At(x, y) +
-                         " is transparent, but the item is not (\"transparent\": false)");
-      image.SetColor(x, y, keyColor);
-    }
+  const std::array<uint8_t, 3> keyColor{static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8),
+                                        static_cast<uint8_t>(key >> 16)};
+  if (const auto fault = png.Decoded.KeyTransparentPixels(keyColor, item.Settings.Transparent)) {
+    if (fault->Alpha != 0)
+      throw EPackError(where + ": pixel " + At(fault->X, fault->Y) +
+                       " is partly transparent (alpha " + std::to_string(fault->Alpha) +
+                       "); a picture's pixels are opaque or fully transparent");
+    throw EPackError(where + ": pixel " + At(fault->X, fault->Y) +
+                     " is transparent, but the item is not (\"transparent\": false)");
+  }
+  png.Image = TPngReader::ImageOf(png.Decoded);
 }
 
 // The first pixel of another colour than the key that becomes the key at 5-6-5.

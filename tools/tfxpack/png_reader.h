@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "picture_limits.h"
+#include "png_image.h"
 #include "png_write.h"
 #include "raster_image.h"
 
@@ -17,18 +17,21 @@ struct TPngPicture {
   std::vector<uint8_t> Alpha;
   // The PNG's sBIT chunk for red, green and blue, when it has one.
   std::optional<TSignificantBits> SignificantBits;
+  // The picture as the engine decoded it; Image and Alpha are made from it.
+  tobrix::TPngImage Decoded;
 };
 
-// Reads PNG files with libpng. Every colour type is taken: grey and palette pictures
-// become true colour, a palette's or grey picture's transparent colour becomes alpha,
-// and 16-bit samples are rounded to 8 bits. Interlaced files are read whole.
+// Reads PNG files with the engine's PNG reader (tobrix::TPngImage), which programs
+// also load pictures with at run time.
 class TPngReader {
 public:
-  // Pixels of the largest picture read, of any shape: as many as the program expands
-  // from data that does not bound its size, which a PNG's compressed data is too.
-  static constexpr int64_t kMaxPixels = tobrix::kMaxExpandedPixels;
+  // Pixels of the largest picture read, of any shape.
+  static constexpr int64_t kMaxPixels = tobrix::TPngImage::kMaxPixels;
 
   // bytes: the whole file. Raises EPackError with a message that starts with label
   // (the file's path): not a PNG, a damaged PNG, a picture larger than the limits.
   static TPngPicture Read(std::span<const uint8_t> bytes, const std::string& label);
+
+  // The true-colour image of png's pixels as they stand.
+  static TRasterImage ImageOf(const tobrix::TPngImage& png);
 };

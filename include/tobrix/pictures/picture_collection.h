@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,33 @@ public:
   /// bound to a started display, activates them and builds their surfaces. On an
   /// error of the archive the items read before it stay, inactive.
   void LoadFromStream(TStream& stream);
+
+  /// Adds a picture named name read from the PNG file at path, and builds its surfaces
+  /// when the collection is bound to a started display. The picture is one pattern
+  /// (PatternWidth and PatternHeight 0, to be set before RebuildSurfaces to cut it),
+  /// Transparent, keyed with transparentColor: the file's fully transparent pixels take
+  /// that colour, and opaque pixels of that colour are left out too, as in the
+  /// archives. (At 16 bits per pixel an opaque pixel whose 5-6-5 value equals the
+  /// key's is left out as well.) Any PNG colour type is read; 16-bit samples are
+  /// rounded to 8 bits.
+  ///
+  /// Errors, each leaving the collection as it was: EFOpenError "Cannot open file %s";
+  /// EPictureCollectionError "Image '%s' already exists" for a name in use;
+  /// EInvalidGraphic, with a message that starts with path, for a file that is not a
+  /// PNG, a damaged PNG, a picture or file larger than kMaxPngPixels or
+  /// kMaxPngFileBytes, a partly transparent pixel, and in the browser build, which
+  /// reads no PNG files. The returned item lives as long as the collection holds it.
+  TPictureCollectionItem* AddFromPngFile(std::string_view name, const std::string& path,
+                                         TColor transparentColor = clFuchsia);
+  /// As AddFromPngFile, with the file's bytes in memory; label names them in errors.
+  TPictureCollectionItem* AddFromPngMemory(std::string_view name, std::span<const uint8_t> bytes,
+                                           const std::string& label,
+                                           TColor transparentColor = clFuchsia);
+  /// The most pixels a PNG picture may have (32 Mpixels), checked against its header
+  /// before any pixel memory is taken.
+  static constexpr int64_t kMaxPngPixels = int64_t{1} << 25;
+  /// The longest PNG file read (256 MiB).
+  static constexpr int64_t kMaxPngFileBytes = int64_t{1} << 28;
 
   /// The stored properties ("ColorTable") and items, as the archive reader sees them.
   static const TClassInfo& ClassInfo();

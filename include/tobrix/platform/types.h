@@ -39,14 +39,34 @@ struct TOBRIX_API TPoint {
 /// top bit set, the lowest byte is a system colour index instead.
 using TColor = uint32_t;
 
-constexpr TColor clBlack = 0x000000;        ///< Black.
-constexpr TColor clGray = 0x808080;         ///< Middle grey.
-constexpr TColor clFuchsia = 0xFF00FF;      ///< Fuchsia, the usual transparent colour of pictures.
-constexpr TColor clWhite = 0xFFFFFF;        ///< White.
-constexpr TColor clBtnFace = 0x8000000F;    ///< The system colour of a button's face.
-constexpr TColor clWindowText = 0x80000008; ///< The system colour of text in a window.
-constexpr TColor clNone = 0x1FFFFFFF;       ///< No colour at all.
-constexpr TColor clDefault = 0x20000000;    ///< Whatever colour the receiver uses by default.
+/// The colour of red, green and blue intensities 0 to 255, as a TColor.
+constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) {
+  return TColor{r} | (TColor{g} << 8) | (TColor{b} << 16);
+}
+
+// The sixteen standard colours. The archive reader knows them by the same names, with
+// the same values.
+constexpr TColor clBlack = RGB(0, 0, 0);        ///< Black.
+constexpr TColor clMaroon = RGB(128, 0, 0);     ///< Dark red.
+constexpr TColor clGreen = RGB(0, 128, 0);      ///< Dark green.
+constexpr TColor clOlive = RGB(128, 128, 0);    ///< Dark yellow.
+constexpr TColor clNavy = RGB(0, 0, 128);       ///< Dark blue.
+constexpr TColor clPurple = RGB(128, 0, 128);   ///< Dark magenta.
+constexpr TColor clTeal = RGB(0, 128, 128);     ///< Dark cyan.
+constexpr TColor clGray = RGB(128, 128, 128);   ///< Middle grey.
+constexpr TColor clSilver = RGB(192, 192, 192); ///< Light grey.
+constexpr TColor clRed = RGB(255, 0, 0);        ///< Red.
+constexpr TColor clLime = RGB(0, 255, 0);       ///< Bright green.
+constexpr TColor clYellow = RGB(255, 255, 0);   ///< Yellow.
+constexpr TColor clBlue = RGB(0, 0, 255);       ///< Blue.
+constexpr TColor clFuchsia =
+    RGB(255, 0, 255);                       ///< Magenta, the usual transparent colour of pictures.
+constexpr TColor clAqua = RGB(0, 255, 255); ///< Cyan.
+constexpr TColor clWhite = RGB(255, 255, 255); ///< White.
+constexpr TColor clBtnFace = 0x8000000F;       ///< The system colour of a button's face.
+constexpr TColor clWindowText = 0x80000008;    ///< The system colour of text in a window.
+constexpr TColor clNone = 0x1FFFFFFF;          ///< No colour at all.
+constexpr TColor clDefault = 0x20000000;       ///< Whatever colour the receiver uses by default.
 
 /// Modifier keys held with a key press: ssShift for a Shift key, ssAlt for an Alt key,
 /// ssCtrl for a Ctrl key.

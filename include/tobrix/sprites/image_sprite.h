@@ -43,6 +43,13 @@ public:
   /// Kept for the scene; drawing follows the picture's own Transparent setting.
   bool Transparent = true;
 
+  /// Sets Width and Height to the size of one pattern of Image (its CellWidth and
+  /// CellHeight), so that the sprite's box is exactly its picture. Without Image the
+  /// size stays as it is.
+  void SizeFromImage();
+  /// Shows image (none for nothing) and sizes the sprite from it, as SizeFromImage.
+  void SetImage(TPictureCollectionItem* image);
+
   /// The pattern shown now: FrameStart plus FramePos truncated toward zero.
   int32_t CurrentPattern() const;
   /// GetBounds shifted so that a picture of the Image's cell size sits centred in it

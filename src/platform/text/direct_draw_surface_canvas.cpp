@@ -1,10 +1,10 @@
 #include <tobrix/platform/direct_draw_surface_canvas.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "glyph_cache.h"
 #include "pixel_format.h"
+#include "raster_target.h"
 #include <tobrix/platform/direct_draw_surface.h>
 #include <tobrix/platform/exceptions.h>
 
@@ -26,57 +26,24 @@ uint32_t NativeOf(const TDirectDrawSurface& surface, TColor color) {
                      static_cast<uint8_t>(rgb >> 16));
 }
 
-// Writes one raw pixel value at a pixel address of a surface of this many bytes per
-// pixel (little-endian, as the surface stores them).
-inline void PutPixel(uint8_t* at, int bytesPerPixel, uint32_t value) {
-  switch (bytesPerPixel) {
-  case 2: {
-    const uint16_t v = static_cast<uint16_t>(value);
-    std::memcpy(at, &v, 2);
-    break;
-  }
-  case 4:
-    std::memcpy(at, &value, 4);
-    break;
-  default:
-    for (int i = 0; i < bytesPerPixel; ++i)
-      at[i] = static_cast<uint8_t>(value >> (8 * i));
-  }
-}
-
-// The drawable pixels of a surface for the duration of one TextOut.
-struct TTarget {
-  uint8_t* bits;
-  int32_t pitch;
-  int32_t width;
-  int32_t height;
-  int bytesPerPixel;
-};
-
-void FillRect(const TTarget& t, int32_t left, int32_t top, int32_t right, int32_t bottom,
-              uint32_t value) {
-  left = std::max(left, 0);
-  top = std::max(top, 0);
-  right = std::min(right, t.width);
-  bottom = std::min(bottom, t.height);
-  for (int32_t y = top; y < bottom; ++y) {
-    uint8_t* row = t.bits + static_cast<ptrdiff_t>(y) * t.pitch;
-    for (int32_t x = left; x < right; ++x)
-      PutPixel(row + static_cast<ptrdiff_t>(x) * t.bytesPerPixel, t.bytesPerPixel, value);
-  }
-}
-
 // Sets the glyph's ink pixels with its mask's top-left corner at (x, y), clipped to
 // the target; nothing else is touched.
-void DrawMask(const TTarget& t, const TGlyph& glyph, int64_t x, int64_t y, uint32_t value) {
-  const int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(x + glyph.Width, t.width);
-  const int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(y + glyph.Height, t.height);
+void DrawMask(TRasterTarget& t, int32_t width, int32_t height, const TGlyph& glyph, int64_t x,
+              int64_t y, uint32_t value) {
+  const int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(x + glyph.Width, width);
+  const int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(y + glyph.Height, height);
   for (int64_t py = y0; py < y1; ++py) {
     const uint8_t* mask = glyph.Mask.data() + (py - y) * glyph.Width;
-    uint8_t* row = t.bits + py * t.pitch;
-    for (int64_t px = x0; px < x1; ++px)
-      if (mask[px - x])
-        PutPixel(row + px * t.bytesPerPixel, t.bytesPerPixel, value);
+    for (int64_t px = x0; px < x1; ++px) {
+      // Runs of ink are set as spans, each pixel once.
+      if (!mask[px - x])
+        continue;
+      int64_t end = px + 1;
+      while (end < x1 && mask[end - x])
+        ++end;
+      t.Span(py, px, end, value);
+      px = end - 1;
+    }
   }
 }
 
@@ -89,38 +56,105 @@ TDirectDrawSurfaceCanvas::~TDirectDrawSurfaceCanvas() {
   Release();
 }
 
-void TDirectDrawSurfaceCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
-  TGlyphCache& glyphs = TGlyphCache::ForPixelHeight(PixelHeightOf(Font.Size));
+bool TDirectDrawSurfaceCanvas::TakeTarget(TPixelTarget& target) {
   if (!holding_) {
     if (!surface_.AcquireDC())
       throw EInvalidOperation("Canvas does not allow drawing");
     holding_ = true;
   }
-  const TTarget target{surface_.Pixels(), surface_.Pitch(), surface_.Width(), surface_.Height(),
-                       surface_.BitCount() / 8};
-  if (target.bits == nullptr || target.bytesPerPixel < 1)
+  target = TPixelTarget{surface_.Pixels(), surface_.Pitch(), surface_.Width(), surface_.Height(),
+                        surface_.BitCount()};
+  return TRasterTarget(target).Drawable();
+}
+
+uint32_t TDirectDrawSurfaceCanvas::Native(TColor color) const {
+  return NativeOf(surface_, color);
+}
+
+void TDirectDrawSurfaceCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
+  TGlyphCache& glyphs = TGlyphCache::ForPixelHeight(PixelHeightOf(Font.Size));
+  TPixelTarget pixels;
+  if (!TakeTarget(pixels))
     return;
+  TRasterTarget target(pixels);
 
-  if (Brush.Style == bsSolid) {
-    const int64_t right = static_cast<int64_t>(x) + glyphs.TextWidth(text);
-    FillRect(target, x, y, static_cast<int32_t>(std::min<int64_t>(right, INT32_MAX)),
-             static_cast<int32_t>(
-                 std::min<int64_t>(static_cast<int64_t>(y) + glyphs.CellHeight(), INT32_MAX)),
-             NativeOf(surface_, Brush.Color));
-  }
+  if (Brush.Style == bsSolid)
+    target.Fill(x, y, int64_t{x} + glyphs.TextWidth(text), int64_t{y} + glyphs.CellHeight(),
+                Native(Brush.Color));
 
-  const uint32_t ink = NativeOf(surface_, Font.Color);
+  const uint32_t ink = Native(Font.Color);
   int64_t penX = x;
   for (const char c : text) {
     const TGlyph& glyph = glyphs.Glyph(static_cast<uint8_t>(c));
     if (!glyph.Mask.empty())
-      DrawMask(target, glyph, penX + glyph.Left, static_cast<int64_t>(y) + glyph.Top, ink);
+      DrawMask(target, pixels.Width, pixels.Height, glyph, penX + glyph.Left,
+               static_cast<int64_t>(y) + glyph.Top, ink);
     penX += glyph.Advance;
   }
 }
 
 int32_t TDirectDrawSurfaceCanvas::TextWidth(std::string_view text) {
   return TGlyphCache::ForPixelHeight(PixelHeightOf(Font.Size)).TextWidth(text);
+}
+
+int32_t TDirectDrawSurfaceCanvas::TextHeight(std::string_view) {
+  return TGlyphCache::ForPixelHeight(PixelHeightOf(Font.Size)).CellHeight();
+}
+
+void TDirectDrawSurfaceCanvas::FillRect(const TRect& rect) {
+  TPixelTarget pixels;
+  if (!TakeTarget(pixels))
+    return;
+  TRasterTarget(pixels).Fill(rect.Left, rect.Top, rect.Right, rect.Bottom, Native(Brush.Color));
+}
+
+void TDirectDrawSurfaceCanvas::FrameRect(const TRect& rect) {
+  TPixelTarget pixels;
+  if (!TakeTarget(pixels))
+    return;
+  TRasterTarget(pixels).Frame(rect.Left, rect.Top, rect.Right, rect.Bottom, Native(Brush.Color));
+}
+
+void TDirectDrawSurfaceCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  TPixelTarget pixels;
+  if (!TakeTarget(pixels) || right <= left || bottom <= top)
+    return;
+  TRasterTarget target(pixels);
+  if (Pen.Style == psClear) {
+    if (Brush.Style == bsSolid)
+      target.Fill(left, top, right, bottom, Native(Brush.Color));
+    return;
+  }
+  if (Brush.Style == bsSolid)
+    target.Fill(int64_t{left} + 1, int64_t{top} + 1, int64_t{right} - 1, int64_t{bottom} - 1,
+                Native(Brush.Color));
+  target.Frame(left, top, right, bottom, Native(Pen.Color));
+}
+
+void TDirectDrawSurfaceCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  TPixelTarget pixels;
+  if (!TakeTarget(pixels))
+    return;
+  const uint32_t fill = Native(Brush.Color);
+  const uint32_t outline = Native(Pen.Color);
+  TRasterTarget(pixels).Ellipse(left, top, right, bottom, Brush.Style == bsSolid ? &fill : nullptr,
+                                Pen.Style == psSolid ? &outline : nullptr);
+}
+
+void TDirectDrawSurfaceCanvas::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  TPixelTarget pixels;
+  if (!TakeTarget(pixels) || Pen.Style == psClear)
+    return;
+  TRasterTarget(pixels).Line(x1, y1, x2, y2, true, Native(Pen.Color));
+}
+
+void TDirectDrawSurfaceCanvas::LineTo(int32_t x, int32_t y) {
+  const TPoint from = penPos_;
+  penPos_ = TPoint{x, y};
+  TPixelTarget pixels;
+  if (!TakeTarget(pixels) || Pen.Style == psClear)
+    return;
+  TRasterTarget(pixels).Line(from.X, from.Y, x, y, false, Native(Pen.Color));
 }
 
 void TDirectDrawSurfaceCanvas::Release() {
