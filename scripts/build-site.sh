@@ -38,13 +38,17 @@ export NODE_PATH=/usr/share/nodejs
 # The archive comes from the native build; its gfxbuild is a host tool.
 cd "$root"
 [ -f "$native/CMakeCache.txt" ] || cmake --preset default -B "$native" >/dev/null
-cmake --build "$native" --target gfx orbfall_data >/dev/null
+cmake --build "$native" --target gfx orbfall_data icons >/dev/null
 
 [ -f "$web/CMakeCache.txt" ] || cmake --preset web -B "$web" >/dev/null
 cmake --build "$web" --target tobrix_demo orbfall >/dev/null
 cp "$native/gfx.tfx" "$web/site/gfx.tfx"
 cp "$native/examples/orbfall/data/orbfall.tfx" "$web/site/orbfall/orbfall.tfx"
 cp -r "$native/examples/orbfall/data/orbfall-sounds" "$web/site/orbfall/"
+# The pages' icons are the desktop entries'.
+cp "$native/icons/128x128.png" "$web/site/icon-128.png"
+cp "$native/icons/256x256.png" "$web/site/icon-256.png"
+cp "$native/examples/orbfall/orbfall-icon.png" "$web/site/orbfall/icon-128.png"
 echo "Site: $web/site"
 
 if [ "$serve" = 1 ]; then
