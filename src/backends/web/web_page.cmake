@@ -89,7 +89,7 @@ function(tobrix_web_page target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${TOBRIX_WEB_PAGE_DIR}/service-worker.js.in
             -DOUTPUT=${folder}/service-worker.js
-            "-DCODE=${folder}/${name}.js\;${folder}/${name}.wasm" "-DFILES=${cached}"
+            "-DCODE=${folder}/${name}.js;${folder}/${name}.wasm" "-DFILES=${cached}"
             -P ${TOBRIX_WEB_PAGE_DIR}/web_service_worker.cmake
     VERBATIM)
 
