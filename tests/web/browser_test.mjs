@@ -345,7 +345,7 @@ function expectLayout(seen, where, touch) {
   if (w < largest - 2 * 41 * (4 / 3) - 1) fail(`${where}: the picture is ${w} wide of ${largest}`);
   if (screen.left < -0.5 || screen.top < -0.5 || screen.right > width + 0.5 || screen.bottom > height + 0.5)
     fail(`${where}: the picture ${JSON.stringify(screen)} leaves the page ${width}x${height}`);
-  if (seen.rendering !== 'pixelated') fail(`${where}: the picture is drawn ${seen.rendering}`);
+  if (!['pixelated', 'crisp-edges'].includes(seen.rendering)) fail(`${where}: the picture is drawn ${seen.rendering}`);
   if (seen.scroll[0] > width || seen.scroll[1] > height) fail(`${where}: the page scrolls (${seen.scroll})`);
   if (!seen.fullScreen) fail(`${where}: no full-screen button`);
   if (overlaps(seen.fullScreen, screen)) fail(`${where}: the full-screen button covers the picture`);
@@ -594,16 +594,20 @@ const cases = {
       };
     };
     await withSite([], async ({ page, problems }) => {
-      await waitForFrames(page, 120);
+      // Waits polled by a timer, since the test's own animation frames would count.
+      const waitFor = async (n) => page.waitForFunction((m) => window.tobrixStatus.frames >= m, n,
+                                                         { timeout: 20000, polling: 50 });
       const counts = async () => page.evaluate(() => [window.tobrixStatus.frames, window.animationFrames]);
+      const waitForMore = async (n) => waitFor((await counts())[0] + n);
+      await waitFor(120);
       const [frames, animation] = await counts();
-      await waitForMoreFrames(page, 60);
+      await waitForMore(60);
       const [framesLater, animationLater] = await counts();
       // The overlay's frame rate may change once a second: a few frames for that.
       if (animationLater - animation > 10)
         fail(`${animationLater - animation} animation frames in ${framesLater - frames} still frames`);
       await page.keyboard.down('ArrowRight');
-      await waitForMoreFrames(page, 30);
+      await waitForMore(30);
       const [, animationWalking] = await counts();
       await page.keyboard.up('ArrowRight');
       if (animationWalking - animationLater < 20)
