@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // How fast the browser build's pages start: the time from navigation to the first
-// picture on the canvas (the page's "tobrix-first-frame" performance mark), and the
+// picture put on the canvas (the first putImageData, which works for sites built
+// before the engine set its "tobrix-first-frame" performance mark too), and the
 // bytes the server sent for it (headers and bodies, as sent: compressed where the file
 // has a compressed copy), for the demo and Orbfall, on the desktop's viewport and a
 // phone's (390x844, touch). Every load is a new browser profile with nothing cached,
@@ -51,9 +52,16 @@ async function load(url, device) {
     await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
     let bytes = 0;
     cdp.on('Network.loadingFinished', (e) => (bytes += e.encodedDataLength));
+    await page.addInitScript(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        if (!performance.getEntriesByName('first-put').length) performance.mark('first-put');
+        return put.apply(this, args);
+      };
+    });
     await page.goto(url);
     const ms = await page.waitForFunction(() => {
-      const mark = performance.getEntriesByName('tobrix-first-frame')[0];
+      const mark = performance.getEntriesByName('first-put')[0];
       return mark ? mark.startTime : 0;
     }, null, { timeout: 60000, polling: 50 }).then((h) => h.jsonValue());
     // Everything the page asked for at its start has arrived by its first frame.
