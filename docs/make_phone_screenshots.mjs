@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // Takes the README's pictures of both pages on a phone: the built site served on
 // 127.0.0.1, each page opened in headless Chromium on a 390x844 touch screen, touched
-// once (the on-screen controls appear) and, for Orbfall, a run started with its Start
-// button; then docs/phone-demo.png and docs/phone-orbfall.png. Needs playwright-core
+// once (the on-screen controls appear); then docs/phone-demo.png and
+// docs/phone-orbfall.png. Needs playwright-core
 // (tests/web: npm ci) and the built site (scripts/build-site.sh).
 //
 //   node docs/make_phone_screenshots.mjs SITE_DIR
@@ -52,14 +52,6 @@ try {
     await page.goto(new URL(path, url).href);
     await frames(30);
     await page.touchscreen.tap(2, 2);
-    if (name === 'orbfall') {
-      const start = await page.locator('.touch-button').boundingBox();
-      for (let i = 0; i < 5 && (await page.evaluate(() => window.orbfallStatus.phase)) !== 'play'; ++i) {
-        await page.touchscreen.tap(start.x + start.width / 2, start.y + start.height / 2);
-        await more(20);
-      }
-      await more(90);
-    }
     await more(10);
     await page.screenshot({ path: join(here, `phone-${name}.png`) });
   }
