@@ -498,26 +498,38 @@ async function touchOrbfall(drag) {
       expectClean(problems);
       return;
     }
+    // Each sweep must be followed by the ship: it moves at least 40 pixels the way the
+    // finger went, both ways at least once; and a run catches an orb.
     const deadline = Date.now() + 120000;
     const { left, right, top, bottom } = seen.screen;
     const y = top + (bottom - top) * 0.8;
-    for (let scored = 0; !scored;) {
+    let scored = 0;
+    const followed = { left: false, right: false };
+    while (!scored || !followed.left || !followed.right) {
+      if ((await game()).phase === 'over') {
+        await waitForMoreFrames(page, 90);
+        await pressStart('title');
+      }
       if ((await game()).phase === 'title') await pressStart('play');
       for (let sweep = 0; (await game()).phase === 'play'; ++sweep) {
-        if (Date.now() > deadline) fail(`no orb caught by dragging: ${JSON.stringify(await game())}`);
-        // A finger down on the picture, dragged across it and back.
-        const from = sweep % 2 ? right - 10 : left + 10, to = sweep % 2 ? left + 10 : right - 10;
+        if (Date.now() > deadline)
+          fail(`dragging: ${JSON.stringify(followed)}, ${JSON.stringify(await game())}`);
+        // A finger down on the picture, dragged across it one way.
+        const toRight = sweep % 2 === 1;
+        const from = toRight ? left + 10 : right - 10, to = toRight ? right - 10 : left + 10;
+        const before = (await game()).shipX;
         for (let step = 0; step <= 8; ++step) {
           await touch([{ id: 3, x: from + ((to - from) * step) / 8, y }]);
           await waitForMoreFrames(page, 4);
         }
+        const after = await game();
         await touch([]);
-        if ((await game()).score > 0) scored = (await game()).score;
-        if (scored) break;
-      }
-      if (!scored) {
-        await waitForMoreFrames(page, 90);
-        await pressStart('title');
+        if (after.phase === 'play' && before !== null && after.shipX !== null) {
+          if (toRight && after.shipX - before >= 40) followed.right = true;
+          if (!toRight && before - after.shipX >= 40) followed.left = true;
+        }
+        scored = Math.max(scored, after.score);
+        if (scored && followed.left && followed.right) break;
       }
     }
     expectClean(problems);

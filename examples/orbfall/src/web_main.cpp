@@ -1,25 +1,42 @@
 // Orbfall in a browser: the same window and game as on the desktop, its message loop
 // run by the library one slice per animation frame of the page. After every slice the
-// page's window.orbfallStatus gets the phase, score and lives, for the page and its
+// page's window.orbfallStatus gets the phase, score and lives, and the ship's left edge
+// in back-surface pixels while there is a ship (null otherwise), for the page and its
 // tests.
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
+#include <string_view>
+
 #include "orb_form.h"
 #include <tobrix/backends/run_in_browser.h>
 #include <tobrix/platform/application.h>
+#include <tobrix/sprites/dx_sprite_engine.h>
+#include <tobrix/sprites/sprite_engine.h>
 
 using namespace tobrix;
 
 namespace {
 
-EM_JS(void, orbfall_report, (int phase, int score, int lives), {
-  window.orbfallStatus = {phase : [ "title", "play", "over" ][phase], score : score, lives : lives};
+EM_JS(void, orbfall_report, (int phase, int score, int lives, int hasShip, double shipX), {
+  window.orbfallStatus = {
+    phase : [ "title",
+              "play", "over" ][phase], score : score, lives : lives, shipX : hasShip ? shipX : null
+  };
 });
 
 void Report() {
-  if (OrbForm)
-    orbfall_report(static_cast<int>(OrbForm->Phase), OrbForm->Score, OrbForm->Lives);
+  if (!OrbForm)
+    return;
+  // The ship is one of the scene's top sprites, found by its class.
+  const TSpriteEngine* root =
+      OrbForm->DXSpriteEngine != nullptr ? OrbForm->DXSpriteEngine->Engine() : nullptr;
+  const TSprite* ship = nullptr;
+  for (int32_t i = 0; root != nullptr && i < root->ChildCount() && ship == nullptr; ++i)
+    if (std::string_view(root->Child(i)->ClassName()) == "TShip")
+      ship = root->Child(i);
+  orbfall_report(static_cast<int>(OrbForm->Phase), OrbForm->Score, OrbForm->Lives,
+                 ship != nullptr ? 1 : 0, ship != nullptr ? ship->X : 0.0);
 }
 
 } // namespace
