@@ -5,7 +5,9 @@
 //
 // PORT 0 (the default) takes any free port. Every --without NAME answers 404 for that
 // file as if it were not there. GET and HEAD only; nothing outside DIR is served; a
-// malformed address is answered 400.
+// malformed address is answered 400. A file with a compressed copy beside it (NAME.gz,
+// made by build-site.sh, no older than NAME) is sent compressed to a client that
+// accepts gzip; --without NAME hides both.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -18,6 +20,7 @@ const types = {
   '.css': 'text/css; charset=utf-8',
   '.json': 'application/json',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 const args = process.argv.slice(2);
@@ -55,13 +58,24 @@ const server = createServer(async (request, response) => {
     return;
   }
   try {
-    if (!(await stat(file)).isFile()) throw new Error('not a file');
-    const body = await readFile(file);
-    response.writeHead(200, {
+    const info = await stat(file);
+    if (!info.isFile()) throw new Error('not a file');
+    const headers = {
       'Content-Type': types[extname(file)] ?? 'application/octet-stream',
-      'Content-Length': body.length,
       'Cache-Control': 'no-store',
-    });
+      Vary: 'Accept-Encoding',
+    };
+    let body = null;
+    if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+      const packed = await stat(`${file}.gz`).catch(() => null);
+      if (packed && packed.isFile() && packed.mtimeMs >= info.mtimeMs) {
+        body = await readFile(`${file}.gz`);
+        headers['Content-Encoding'] = 'gzip';
+      }
+    }
+    body ??= await readFile(file);
+    headers['Content-Length'] = body.length;
+    response.writeHead(200, headers);
     response.end(request.method === 'HEAD' ? undefined : body);
   } catch {
     response.writeHead(404).end();

@@ -82,8 +82,10 @@ has libtobrix-dev usr/include/tobrix/tobrix.h "$multiarch/libtobrix\.so" "$multi
   "$multiarch/cmake/Tobrix/TobrixConfigVersion\.cmake" "$multiarch/cmake/Tobrix/TobrixTargets\.cmake" \
   "$multiarch/pkgconfig/tobrix\.pc" "$multiarch/pkgconfig/tobrix-libdir\.pc"
 lacks libtobrix-dev "$multiarch/libtobrix\.so\.0"
-# The page template of browser programs is a development file, not the demo's.
+# The page templates of browser programs are development files, not the demo's.
 has libtobrix-dev "usr/share/tobrix/web/index\.html\.in"
+has libtobrix-dev "usr/share/tobrix/web/manifest\.webmanifest\.in"
+has libtobrix-dev "usr/share/tobrix/web/service-worker\.js\.in"
 lacks tobrix "usr/share/tobrix/web/"
 depends libtobrix-dev "libtobrix0 $same" libsdl2-dev libpng-dev
 

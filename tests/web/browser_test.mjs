@@ -3,10 +3,12 @@
 //   node browser_test.mjs CASE
 //
 // CASE is one of: loads, rest-frame, walk, missing-archive, key-held-error, two-errors,
-// no-canvas, pages, orbfall, orbfall-missing-archive, audio, audio-fallback. The
-// environment names the pieces: TOBRIX_SITE (the built site), TOBRIX_REPLAY,
-// TOBRIX_TFXDUMP and TOBRIX_TFXPACK (the native tools), TOBRIX_ARCHIVE (the gfx.tfx the
-// site and the tools read). Exits 0 when the case holds, 1 with the reason otherwise.
+// no-canvas, pages, orbfall, orbfall-missing-archive, audio, audio-fallback,
+// touch-walk-portrait, touch-walk-landscape, touch-orbfall, touch-drag, touch-desktop,
+// gamepad, rest-timer, offline. The environment names the pieces: TOBRIX_SITE (the
+// built site), TOBRIX_REPLAY, TOBRIX_TFXDUMP and TOBRIX_TFXPACK (the native tools),
+// TOBRIX_ARCHIVE (the gfx.tfx the site and the tools read). Exits 0 when the case
+// holds, 1 with the reason otherwise.
 import { spawn, execFileSync } from 'node:child_process';
 import {
   cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync,
@@ -36,8 +38,8 @@ function fail(message) {
 
 // --- The site, served on 127.0.0.1 ---------------------------------------------------
 
-async function serve(site, without = []) {
-  const args = [join(here, '../../scripts/serve-site.mjs'), site, '0'];
+async function serve(site, without = [], port = 0) {
+  const args = [join(here, '../../scripts/serve-site.mjs'), site, String(port)];
   for (const name of without) args.push('--without', name);
   const child = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
@@ -53,13 +55,19 @@ async function serve(site, without = []) {
 
 // --- The browser --------------------------------------------------------------------
 
-// init, when given, runs in the page before its own scripts (as addInitScript).
-async function openPage(url, init = null) {
+// A phone held upright, and turned: touch, a mobile viewport.
+const kPortrait = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
+const kLandscape = { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true };
+
+// Opens url in a new browser, on the desktop's viewport unless device says otherwise;
+// init is a script run in the page before its own.
+async function openPage(url, device = {}, init = null) {
   const userDataDir = mkdtempSync(join(tmpdir(), 'tobrix-chromium-'));
   const context = await chromium.launchPersistentContext(userDataDir, {
     executablePath: '/usr/bin/chromium',
     headless: true,
     viewport: { width: 1024, height: 768 },
+    ...device,
     args: [
       '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -75,13 +83,13 @@ async function openPage(url, init = null) {
   page.on('response', (r) => {
     if (r.status() >= 400) problems.failedRequests.push(`${r.status()} ${r.url()}`);
   });
-  if (init) await context.addInitScript(init);
+  if (init) await page.addInitScript(init);
   await page.goto(url);
   const close = async () => {
     await context.close();
     rmSync(userDataDir, { recursive: true, force: true });
   };
-  return { page, problems, close };
+  return { page, problems, close, context };
 }
 
 const status = (page) => page.evaluate(() => ({ ...window.tobrixStatus }));
@@ -281,12 +289,97 @@ function leftShift(before, after, y) {
   return -1;
 }
 
+// --- Touch and the page's layout ---------------------------------------------------
+
+// Fingers on the screen through the browser's own touch input (touch events, and the
+// pointer events the browser makes of them): touch(points) puts down, moves or lifts
+// fingers so that exactly these { id, x, y } are on the screen.
+async function touchScreen(context, page) {
+  const cdp = await context.newCDPSession(page);
+  let down = new Map();
+  return async (points) => {
+    const now = new Map(points.map((p) => [p.id, p]));
+    const lifted = [...down.keys()].some((id) => !now.has(id));
+    const added = [...now.keys()].some((id) => !down.has(id));
+    const touchPoints = points.map((p) => ({ id: p.id, x: p.x, y: p.y, radiusX: 4, radiusY: 4 }));
+    const type = points.length === 0 ? 'touchEnd' : added ? 'touchStart' : lifted ? 'touchEnd' : 'touchMove';
+    await cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+    down = now;
+  };
+}
+
+// Where things are on the page, in CSS pixels: { left, top, right, bottom } or null
+// when an element is not shown.
+const layoutOf = (page) => page.evaluate(() => {
+  const box = (element) => {
+    if (!element) return null;
+    const r = element.getBoundingClientRect();
+    if (!r.width || !r.height || getComputedStyle(element).display === 'none') return null;
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+  };
+  return {
+    width: document.documentElement.clientWidth,
+    height: document.documentElement.clientHeight,
+    scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight],
+    screen: box(document.getElementById('screen')),
+    fullScreen: box(document.getElementById('full-screen')),
+    pad: box(document.getElementById('touch-pad')),
+    buttons: [...document.querySelectorAll('.touch-button')].map(box),
+    rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
+  };
+});
+
+const overlaps = (a, b) => a && b && a.left < b.right && b.left < a.right && a.top < b.bottom &&
+  b.top < a.bottom;
+const centre = (r) => ({ x: (r.left + r.right) / 2, y: (r.top + r.bottom) / 2 });
+
+// The page as a player sees it: the picture at 4:3, as large as the page lets it be
+// (all of it but a band for the full-screen button, which lies outside the picture),
+// pixels not smoothed, nothing to scroll; with touch, the pad and the buttons shown,
+// at least thumb-sized and clear of the middle half of the picture.
+function expectLayout(seen, where, touch) {
+  const { screen, width, height } = seen;
+  if (!screen) fail(`${where}: no picture`);
+  const w = screen.right - screen.left, h = screen.bottom - screen.top;
+  if (Math.abs(w * 3 - h * 4) > 4) fail(`${where}: the picture is ${w}x${h}, not 4:3`);
+  const largest = Math.min(width, (height * 4) / 3);
+  if (w < largest - 2 * 41 * (4 / 3) - 1) fail(`${where}: the picture is ${w} wide of ${largest}`);
+  if (screen.left < -0.5 || screen.top < -0.5 || screen.right > width + 0.5 || screen.bottom > height + 0.5)
+    fail(`${where}: the picture ${JSON.stringify(screen)} leaves the page ${width}x${height}`);
+  if (!['pixelated', 'crisp-edges'].includes(seen.rendering)) fail(`${where}: the picture is drawn ${seen.rendering}`);
+  if (seen.scroll[0] > width || seen.scroll[1] > height) fail(`${where}: the page scrolls (${seen.scroll})`);
+  if (!seen.fullScreen) fail(`${where}: no full-screen button`);
+  if (overlaps(seen.fullScreen, screen)) fail(`${where}: the full-screen button covers the picture`);
+  const middle = { left: screen.left + w / 4, right: screen.right - w / 4,
+                   top: screen.top + h / 4, bottom: screen.bottom - h / 4 };
+  const controls = [seen.pad, ...seen.buttons];
+  if (!touch) {
+    if (controls.some((c) => c)) fail(`${where}: on-screen controls without touch`);
+    return;
+  }
+  if (!seen.pad) fail(`${where}: no direction pad`);
+  for (const c of controls) {
+    if (!c) fail(`${where}: a button is not shown`);
+    if (c.right - c.left < 48 || c.bottom - c.top < 48) fail(`${where}: a control of ${JSON.stringify(c)} is too small for a thumb`);
+    if (overlaps(c, middle)) fail(`${where}: a control ${JSON.stringify(c)} covers the middle of the picture`);
+    if (c.left < 0 || c.top < 0 || c.right > width || c.bottom > height) fail(`${where}: a control leaves the page`);
+    if (overlaps(c, seen.fullScreen)) fail(`${where}: a control covers the full-screen button`);
+  }
+}
+
+// Holds the on-screen pad towards side ('right', 'left', 'up', 'down') with finger id.
+function padPoint(seen, side, id = 1) {
+  const c = centre(seen.pad), r = (seen.pad.right - seen.pad.left) * 0.38;
+  const d = { right: [r, 0], left: [-r, 0], up: [0, -r], down: [0, r] }[side];
+  return { id, x: c.x + d[0], y: c.y + d[1] };
+}
+
 // --- The cases ----------------------------------------------------------------------
 
-async function withSite(without, use, site = env('TOBRIX_SITE')) {
+async function withSite(without, use, site = env('TOBRIX_SITE'), device = {}, path = '', init = null) {
   const server = await serve(site, without);
   try {
-    const browser = await openPage(server.url);
+    const browser = await openPage(new URL(path, server.url).href, device, init);
     try {
       await use(browser);
     } finally {
@@ -311,7 +404,294 @@ async function expectEndsOnEscape(page) {
   if ((await status(page)).frames !== frames) fail('frames still run after the end');
 }
 
+// The demo on a phone: the controls come at the first touch; holding the pad to the
+// right scrolls the scene and walks the hero, lifting the finger brings it to rest.
+// Turned the other way, the game runs on without a new start, the page lays itself
+// out again, and the pad walks the hero back.
+async function touchWalk(device) {
+  const turned = { width: device.viewport.height, height: device.viewport.width };
+  const pics = pictures();
+  const { trace } = replay('1 -\n', [1]);
+  const heroTop = Math.trunc(Number(trace[0].Y));
+  const walking = pics.get('tobrix_seeright_go');
+  const heroLeft = (w) => kWidth / 2 - Math.trunc(w / 2);
+  await withSite([], async ({ page, problems, context }) => {
+    await waitForFrames(page, 30);
+    const touch = await touchScreen(context, page);
+    await touch([{ id: 0, x: 2, y: 2 }]);
+    await touch([]);
+    let seen = await layoutOf(page);
+    expectLayout(seen, `${device.viewport.width}x${device.viewport.height}`, true);
+    const before = await readCanvas(page);
+    await touch([padPoint(seen, 'right')]);
+    await waitForMoreFrames(page, 60);
+    const during = await readCanvas(page);
+    const shift = leftShift(before, during, 20);
+    if (shift <= 0) fail(`the pad did not scroll the sky (shift ${shift})`);
+    const walk = bestMatch(during, walking, heroLeft(walking.cellWidth), heroTop);
+    if (walk < 0.9) fail(`the hero does not show its right-facing walk (${walk.toFixed(2)})`);
+    await touch([]);
+    await waitForMoreFrames(page, 45);
+    const stopped = await readCanvas(page);
+    await waitForMoreFrames(page, 10);
+    if (leftShift(stopped, await readCanvas(page), 20) !== 0) fail('the hero walks on after the finger lifted');
+
+    const frames = (await status(page)).frames;
+    await page.setViewportSize(turned);
+    await page.waitForFunction((w) => document.documentElement.clientWidth === w, turned.width);
+    await waitForMoreFrames(page, 10);
+    if ((await status(page)).frames < frames + 10) fail('the game stopped when the phone turned');
+    seen = await layoutOf(page);
+    expectLayout(seen, `turned to ${turned.width}x${turned.height}`, true);
+    const back = await readCanvas(page);
+    await touch([padPoint(seen, 'left')]);
+    await waitForMoreFrames(page, 60);
+    const returned = leftShift(await readCanvas(page), back, 20);
+    await touch([]);
+    if (returned <= 0) fail(`turned, the pad did not scroll the sky back (shift ${returned})`);
+    const after = await status(page);
+    if (after.ended || after.errors.length) fail(`status ${JSON.stringify(after)}`);
+    expectClean(problems);
+  }, env('TOBRIX_SITE'), device);
+}
+
+// Orbfall on a phone: the Start button starts a run while a finger holds the pad (two
+// fingers at once: both keys are down together); with drag is true, a run is then
+// steered by dragging a finger over the picture until an orb is caught.
+async function touchOrbfall(drag) {
+  await withSite([], async ({ page, problems, context }) => {
+    await waitForFrames(page, 10);
+    const game = () => page.evaluate(() => ({ ...window.orbfallStatus }));
+    const touch = await touchScreen(context, page);
+    await touch([{ id: 0, x: 2, y: 2 }]);
+    await touch([]);
+    const seen = await layoutOf(page);
+    expectLayout(seen, 'orbfall', true);
+    if (seen.buttons.length !== 1) fail(`${seen.buttons.length} buttons beside the pad`);
+    // The keys the page holds down, seen as the program sees them.
+    await page.evaluate(() => {
+      window.heldKeys = new Set();
+      window.bothHeld = false;
+      window.addEventListener('keydown', (e) => {
+        window.heldKeys.add(e.code);
+        if (window.heldKeys.has('ArrowLeft') && window.heldKeys.has('Space')) window.bothHeld = true;
+      }, true);
+      window.addEventListener('keyup', (e) => window.heldKeys.delete(e.code), true);
+    });
+    const start = { id: 2, ...centre(seen.buttons[0]) };
+    const pressStart = async (phase, held = []) => {
+      for (let attempt = 0; attempt < 5; ++attempt) {
+        await touch([...held, start]);
+        const reached = await page.waitForFunction((p) => window.orbfallStatus.phase === p, phase,
+                                                   { timeout: 3000 }).then(() => true, () => false);
+        await touch(held);
+        if (reached) return;
+        await waitForMoreFrames(page, 3);
+      }
+      fail(`the Start button does not lead to ${phase}: ${JSON.stringify(await game())}`);
+    };
+    if ((await game()).phase !== 'title') fail(`the game starts in ${JSON.stringify(await game())}`);
+    await pressStart('play', [padPoint(seen, 'left')]);
+    if (!(await page.evaluate(() => window.bothHeld))) fail('the pad and the button were not held at once');
+    await touch([]);
+    if ((await page.evaluate(() => [...window.heldKeys])).length) fail('keys held after the fingers lifted');
+    if (!drag) {
+      expectClean(problems);
+      return;
+    }
+    // Each sweep must be followed by the ship: it moves at least 40 pixels the way the
+    // finger went, both ways at least once; and a run catches an orb.
+    const deadline = Date.now() + 120000;
+    const { left, right, top, bottom } = seen.screen;
+    const y = top + (bottom - top) * 0.8;
+    let scored = 0;
+    const followed = { left: false, right: false };
+    while (!scored || !followed.left || !followed.right) {
+      if ((await game()).phase === 'over') {
+        await waitForMoreFrames(page, 90);
+        await pressStart('title');
+      }
+      if ((await game()).phase === 'title') await pressStart('play');
+      for (let sweep = 0; (await game()).phase === 'play'; ++sweep) {
+        if (Date.now() > deadline)
+          fail(`dragging: ${JSON.stringify(followed)}, ${JSON.stringify(await game())}`);
+        // A finger down on the picture, dragged across it one way.
+        const toRight = sweep % 2 === 1;
+        const from = toRight ? left + 10 : right - 10, to = toRight ? right - 10 : left + 10;
+        const before = (await game()).shipX;
+        for (let step = 0; step <= 8; ++step) {
+          await touch([{ id: 3, x: from + ((to - from) * step) / 8, y }]);
+          await waitForMoreFrames(page, 4);
+        }
+        const after = await game();
+        await touch([]);
+        if (after.phase === 'play' && before !== null && after.shipX !== null) {
+          if (toRight && after.shipX - before >= 40) followed.right = true;
+          if (!toRight && before - after.shipX >= 40) followed.left = true;
+        }
+        scored = Math.max(scored, after.score);
+        if (scored && followed.left && followed.right) break;
+      }
+    }
+    expectClean(problems);
+  }, env('TOBRIX_SITE'), kPortrait, 'orbfall/');
+}
+
+// A fake game pad, put in the page before the program starts: window.fakePad.axes
+// and .buttons (numbers of the pressed buttons) say what it holds.
+const fakePad = () => {
+  window.fakePad = { axes: [0, 0, 0, 0], buttons: [] };
+  navigator.getGamepads = () => [{
+    id: 'fake pad', index: 0, connected: true, mapping: 'standard', timestamp: performance.now(),
+    axes: window.fakePad.axes.slice(),
+    buttons: Array.from({ length: 17 }, (_, i) => {
+      const pressed = window.fakePad.buttons.includes(i);
+      return { pressed, touched: pressed, value: pressed ? 1 : 0 };
+    }),
+  }];
+};
+
 const cases = {
+  'touch-walk-portrait': () => touchWalk(kPortrait),
+  'touch-walk-landscape': () => touchWalk(kLandscape),
+  'touch-orbfall': () => touchOrbfall(false),
+  'touch-drag': () => touchOrbfall(true),
+
+  // On the desktop both pages show no on-screen controls, even after a click, and
+  // lay the picture out as on a phone.
+  async 'touch-desktop'() {
+    for (const path of ['', 'orbfall/']) {
+      await withSite([], async ({ page, problems }) => {
+        await waitForFrames(page, 10);
+        await page.click('#screen');
+        await waitForMoreFrames(page, 5);
+        expectLayout(await layoutOf(page), `/${path}`, false);
+        if (await page.evaluate(() => document.getElementById('touch').classList.contains('shown')))
+          fail(`/${path}: the controls are shown`);
+        expectClean(problems);
+      }, env('TOBRIX_SITE'), {}, path);
+    }
+  },
+
+  // The first game pad walks the hero, by its stick and by its d-pad.
+  async gamepad() {
+    await withSite([], async ({ page, problems }) => {
+      await waitForFrames(page, 30);
+      const steps = [
+        { what: 'the stick to the right', pad: { axes: [1, 0, 0, 0], buttons: [] }, right: true },
+        { what: 'the d-pad to the left', pad: { axes: [0, 0, 0, 0], buttons: [14] }, right: false },
+      ];
+      for (const step of steps) {
+        const before = await readCanvas(page);
+        await page.evaluate((p) => Object.assign(window.fakePad, p), step.pad);
+        await waitForMoreFrames(page, 60);
+        const during = await readCanvas(page);
+        const shift = step.right ? leftShift(before, during, 20) : leftShift(during, before, 20);
+        await page.evaluate(() => Object.assign(window.fakePad, { axes: [0, 0, 0, 0], buttons: [] }));
+        await waitForMoreFrames(page, 45);
+        if (shift <= 0) fail(`${step.what} did not scroll the scene (shift ${shift})`);
+      }
+      expectClean(problems);
+    }, env('TOBRIX_SITE'), {}, '', fakePad);
+  },
+
+  // A still picture runs its frames from a timer, not from animation frames; the first
+  // change of the picture brings the animation frames back.
+  async 'rest-timer'() {
+    const countFrames = () => {
+      window.animationFrames = 0;
+      const request = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (callback) => {
+        ++window.animationFrames;
+        return request(callback);
+      };
+    };
+    await withSite([], async ({ page, problems }) => {
+      // Waits polled by a timer, since the test's own animation frames would count.
+      const waitFor = async (n) => page.waitForFunction((m) => window.tobrixStatus.frames >= m, n,
+                                                         { timeout: 20000, polling: 50 });
+      const counts = async () => page.evaluate(() => [window.tobrixStatus.frames, window.animationFrames]);
+      const waitForMore = async (n) => waitFor((await counts())[0] + n);
+      await waitFor(120);
+      const [frames, animation] = await counts();
+      await waitForMore(60);
+      const [framesLater, animationLater] = await counts();
+      // The overlay's frame rate may change once a second: a few frames for that.
+      if (animationLater - animation > 10)
+        fail(`${animationLater - animation} animation frames in ${framesLater - frames} still frames`);
+      await page.keyboard.down('ArrowRight');
+      await waitForMore(30);
+      const [, animationWalking] = await counts();
+      await page.keyboard.up('ArrowRight');
+      if (animationWalking - animationLater < 20)
+        fail(`${animationWalking - animationLater} animation frames in 30 frames of walking`);
+      expectClean(problems);
+    }, env('TOBRIX_SITE'), {}, '', countFrames);
+  },
+
+  // After one visit the page plays without the server; a new build on the server is
+  // what the next visit keeps, and the old build's copies are gone.
+  async offline() {
+    await withSiteCopy({}, async (site) => {
+      let server = await serve(site);
+      const url = server.url;
+      const port = new URL(url).port;
+      const { page, problems, close } = await openPage(url);
+      try {
+        const kept = () => page.evaluate(async () => {
+          const names = await caches.keys();
+          const files = [];
+          for (const name of names)
+            for (const request of await (await caches.open(name)).keys()) files.push(new URL(request.url).pathname);
+          return { names, files: files.sort() };
+        });
+        const ready = async (count) => {
+          await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+          await page.waitForFunction(async (n) => {
+            const names = await caches.keys();
+            return names.length === 1 && (await (await caches.open(names[0])).keys()).length >= n;
+          }, count, { timeout: 20000 });
+        };
+        const expected = ['/', '/gfx.tfx', '/icon-128.png', '/icon-256.png', '/manifest.webmanifest',
+                          '/tobrix.js', '/tobrix.wasm'];
+        await waitForFrames(page, 10);
+        await ready(expected.length);
+        const first = await kept();
+        if (JSON.stringify(first.files) !== JSON.stringify(expected)) fail(`kept ${JSON.stringify(first.files)}`);
+
+        // Offline: the page loads and plays from the kept copies.
+        server.stop();
+        await page.reload();
+        await waitForFrames(page, 30);
+        await page.keyboard.down('ArrowRight');
+        await waitForMoreFrames(page, 30);
+        await page.keyboard.up('ArrowRight');
+        const offline = await status(page);
+        if (offline.errors.length || offline.ended) fail(`offline, the status is ${JSON.stringify(offline)}`);
+
+        // A new build on the server (another build id, another page).
+        const worker = join(site, 'service-worker.js');
+        writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const buildId = '[^']*'/, "const buildId = 'next'"));
+        const html = join(site, 'index.html');
+        writeFileSync(html, readFileSync(html, 'utf8').replace('<head>', '<head><meta name="build" content="next">'));
+        server = await serve(site, [], port);
+        await page.reload();
+        await page.waitForFunction(async () => (await caches.keys()).length === 1 &&
+                                   (await caches.keys())[0].endsWith(' next'), null, { timeout: 20000 });
+        await ready(expected.length);
+        server.stop();
+        await page.reload();
+        await waitForFrames(page, 10);
+        if (!(await page.evaluate(() => document.querySelector('meta[name="build"]')?.content === 'next')))
+          fail('offline after a new build, the page is the old one');
+        const failed = problems.pageErrors;
+        if (failed.length) fail(`page errors: ${failed.join(' | ')}`);
+      } finally {
+        server.stop();
+        await close();
+      }
+    });
+  },
   // The page loads cleanly and presents frames at about the display's rate.
   async loads() {
     await withSite([], async ({ page, problems }) => {
@@ -486,14 +866,16 @@ const cases = {
   // included) as the server sends it, and on Esc the program ended and the page saying
   // so, with no frame after.
   async pages() {
-    // A page's data files: everything in its folder but the page, the program's script
-    // and code, and the folders of other pages.
+    // A page's data files: everything in its folder but the page, its manifest and
+    // icons, the program's script and code, the service worker, compressed copies, and
+    // the folders of other pages.
     const dataFiles = (folder, prefix = '') => readdirSync(folder, { withFileTypes: true })
       .flatMap((entry) => {
         const path = join(folder, entry.name);
         if (entry.isDirectory())
           return existsSync(join(path, 'index.html')) ? [] : dataFiles(path, `${prefix}${entry.name}/`);
-        return /^index\.html$|\.(js|wasm)$/.test(entry.name) ? [] : [`${prefix}${entry.name}`];
+        return /^(index\.html|manifest\.webmanifest)$|\.(js|wasm|png|gz)$/.test(entry.name) ?
+          [] : [`${prefix}${entry.name}`];
       });
     const pages = [
       { path: '', title: 'Tobrix Engine beta build 0.03' },
@@ -684,7 +1066,7 @@ const cases = {
 async function playOrbfallAudio(output, init = null) {
   const server = await serve(env('TOBRIX_SITE'));
   try {
-    const { page, problems, close } = await openPage(new URL('orbfall/', server.url).href, init);
+    const { page, problems, close } = await openPage(new URL('orbfall/', server.url).href, {}, init);
     try {
       const audio = () => page.evaluate(() => ({ ...window.tobrixAudio }));
       const game = () => page.evaluate(() => ({ ...window.orbfallStatus }));

@@ -15,8 +15,11 @@ class TApplication;
 /// TApplication::Initialize, then start, which titles the application and creates its
 /// forms exactly as a desktop main() does before TApplication::Run. It then shows the
 /// main form and returns, leaving the page to run the message loop one
-/// TApplication::RunSlice per animation frame. The program runs on after main() has
-/// returned (the browser build keeps its runtime alive).
+/// TApplication::RunSlice per animation frame. While the picture stands still (a few
+/// slices in a row leave the canvas as it was), the slices run from a timer at the
+/// display's pace instead, which costs the browser far less; the first slice that
+/// changes the picture goes back to animation frames. The program runs on after main()
+/// has returned (the browser build keeps its runtime alive).
 ///
 /// When the application ends (Esc, TApplication::Terminate), the forms are destroyed,
 /// ended is called, the page is told (window.tobrixStatus.ended and
@@ -35,8 +38,8 @@ class TApplication;
 /// @param start called once with the application: sets its Title and creates its forms.
 /// @param afterSlice called after every slice that leaves the program running (a game
 ///        may report its state to the page there); may be empty. It runs once per
-///        animation frame, so it should allocate nothing. An error it raises is shown in
-///        the error dialog.
+///        slice, some 60 times a second, so it should allocate nothing. An error it raises is shown
+///        in the error dialog.
 /// @param ended called once the forms are destroyed, before the page is told (a program
 ///        clears its pointers to its forms there); may be empty.
 /// @return 0 when the program runs on, 1 when it could not start (the page shows why).

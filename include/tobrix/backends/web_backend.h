@@ -68,6 +68,11 @@ public:
   /// Tells the page that the program has ended.
   void ReportEnded();
 
+  /// How many pictures have gone to the canvas so far: a frame equal to the picture
+  /// already there is counted as a frame (window.tobrixStatus.frames) but not here.
+  /// Whoever drives the application sees from it whether the picture stands still.
+  uint64_t PicturesShown() const;
+
   /// Opens a Web Audio output on the page, which pulls blocks of 2048 frames from
   /// source between animation frames (no lock is needed: the page has one thread).
   /// The browser keeps it silent until the user's first key, click or touch on the

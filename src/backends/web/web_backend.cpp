@@ -126,6 +126,12 @@ EM_JS(void, tobrix_web_present, (const uint8_t* pixels, int width, int height), 
     Module.tobrixImageAt = pixels;
   }
   context.putImageData(image, 0, 0);
+  // The moment of the first picture, for whoever measures how fast the page starts.
+  if (!Module.tobrixPresented) {
+    Module.tobrixPresented = true;
+    if (window.performance && performance.mark)
+      performance.mark("tobrix-first-frame");
+  }
 });
 
 // Counts a frame run, whether or not its picture went to the canvas.
@@ -468,6 +474,7 @@ struct TWebBackend::TImpl {
   std::vector<uint8_t> rgba;
   // The picture on the canvas: a frame equal to it is not put there again.
   TShownFrame shown;
+  uint64_t picturesShown = 0;
 
   // While the error dialog is open the keys are the dialog's (Esc or Enter closes it);
   // the key table forgets every key when it opens and again when it closes, since the
@@ -649,6 +656,11 @@ void TWebBackend::PresentFrame(const TDirectDrawSurface& back, bool) {
     impl_->rgba.assign(bytes, 0);
   ExpandRGB565ToRGBA8888(back.Pixels(), back.Pitch(), impl_->rgba.data(), w * 4, w, h);
   tobrix_web_present(impl_->rgba.data(), w, h);
+  ++impl_->picturesShown;
+}
+
+uint64_t TWebBackend::PicturesShown() const {
+  return impl_->picturesShown;
 }
 
 void TWebBackend::InvalidateScreen() {

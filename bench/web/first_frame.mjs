@@ -1,0 +1,98 @@
+#!/usr/bin/env node
+// How fast the browser build's pages start: the time from navigation to the first
+// picture put on the canvas (the first putImageData, which works for sites built
+// before the engine set its "tobrix-first-frame" performance mark too), and the
+// bytes the server sent for it (headers and bodies, as sent: compressed where the file
+// has a compressed copy), for the demo and Orbfall, on the desktop's viewport and a
+// phone's (390x844, touch). Every load is a new browser profile with nothing cached,
+// served from 127.0.0.1 by scripts/serve-site.mjs in headless Chromium. Prints each
+// case's median, fastest and slowest of LOADS loads (5 unless given). Needs
+// playwright-core (tests/web: npm ci) and the built site.
+//
+//   node bench/web/first_frame.mjs SITE_DIR [LOADS]
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const require = createRequire(join(here, '../../tests/web/package.json'));
+const { chromium } = require('playwright-core');
+
+const site = process.argv[2];
+const loads = Number(process.argv[3] ?? 5);
+if (!site) {
+  process.stderr.write('usage: first_frame.mjs SITE_DIR [LOADS]\n');
+  process.exit(2);
+}
+
+const devices = {
+  desktop: { viewport: { width: 1024, height: 768 } },
+  phone: { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true },
+};
+const pages = { demo: '', orbfall: 'orbfall/' };
+
+async function load(url, device) {
+  const userDataDir = mkdtempSync(join(tmpdir(), 'tobrix-chromium-'));
+  const context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    ...device,
+    args: [
+      '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    ],
+  });
+  try {
+    const page = context.pages()[0] ?? (await context.newPage());
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    let bytes = 0;
+    cdp.on('Network.loadingFinished', (e) => (bytes += e.encodedDataLength));
+    await page.addInitScript(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        if (!performance.getEntriesByName('first-put').length) performance.mark('first-put');
+        return put.apply(this, args);
+      };
+    });
+    await page.goto(url);
+    const ms = await page.waitForFunction(() => {
+      const mark = performance.getEntriesByName('first-put')[0];
+      return mark ? mark.startTime : 0;
+    }, null, { timeout: 60000, polling: 50 }).then((h) => h.jsonValue());
+    // Everything the page asked for at its start has arrived by its first frame.
+    return { ms, bytes };
+  } finally {
+    await context.close();
+    rmSync(userDataDir, { recursive: true, force: true });
+  }
+}
+
+const server = spawn(process.execPath, [join(here, '../../scripts/serve-site.mjs'), site, '0'],
+                     { stdio: ['ignore', 'pipe', 'inherit'] });
+try {
+  const url = await new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolve(text.trim());
+    });
+    server.on('exit', (code) => reject(new Error(`the server ended (${code})`)));
+  });
+  for (const [deviceName, device] of Object.entries(devices))
+    for (const [pageName, path] of Object.entries(pages)) {
+      const runs = [];
+      for (let i = 0; i < loads; ++i) runs.push(await load(new URL(path, url).href, device));
+      const times = runs.map((r) => r.ms).sort((a, b) => a - b);
+      const median = times[Math.floor(times.length / 2)];
+      const bytes = runs.map((r) => r.bytes).sort((a, b) => a - b)[Math.floor(runs.length / 2)];
+      console.log(`${pageName.padEnd(8)} ${deviceName.padEnd(8)} first frame ${median.toFixed(0)} ms ` +
+                  `(${times[0].toFixed(0)}-${times[times.length - 1].toFixed(0)}), ${bytes} bytes`);
+    }
+} finally {
+  server.kill();
+}
