@@ -2,7 +2,7 @@
 # the "package" target, or `cmake --workflow --preset package`):
 #   tobrix         the demo, its tools, its graphics archive and desktop files, and the
 #                  second game, Orbfall (game)
-#   libtobrix0     the engine's shared library (library)
+#   libtobrix1     the engine's shared library (library)
 #   libtobrix-dev  headers, the static library, the CMake and pkg-config files (development)
 #   libtobrix-doc  the API documentation in HTML (doc), when the build makes it
 # Included at the end of the top-level CMakeLists.txt, once every install rule exists.

@@ -53,7 +53,7 @@ depends() {
   done
 }
 
-packages=(tobrix libtobrix0 libtobrix-dev)
+packages=(tobrix libtobrix1 libtobrix-dev)
 [ -n "$(deb libtobrix-doc)" ] && packages+=(libtobrix-doc) ||
   echo "note: no libtobrix-doc (the build makes no documentation)"
 for package in "${packages[@]}"; do
@@ -68,26 +68,26 @@ same="\(= ${version//./\\.}\)"
 
 has tobrix usr/games/tobrix usr/games/tfxdump usr/games/tobrix-replay usr/share/tobrix/gfx.tfx
 lacks tobrix "$multiarch/libtobrix"
-depends tobrix "libtobrix0 $same" "libpng16-16 .*" "libstdc\+\+6 .*" "libc6 .*"
+depends tobrix "libtobrix1 $same" "libpng16-16 .*" "libstdc\+\+6 .*" "libc6 .*"
 
-has libtobrix0 "$multiarch/libtobrix\.so\.0" "$multiarch/libtobrix\.so\.0\.[0-9.]+"
-lacks libtobrix0 "usr/include"
-lacks libtobrix0 "$multiarch/libtobrix\.(so|a)$"
-depends libtobrix0 "libsdl2-2\.0-0 .*" "libpng16-16 .*" "libstdc\+\+6 .*" "libc6 .*"
-shlibs=$(dpkg-deb --info "$(deb libtobrix0)" shlibs)
-[ "$shlibs" = "libtobrix 0 libtobrix0 (>= $version)" ] || fail "libtobrix0's shlibs: $shlibs"
+has libtobrix1 "$multiarch/libtobrix\.so\.1" "$multiarch/libtobrix\.so\.1\.[0-9.]+"
+lacks libtobrix1 "usr/include"
+lacks libtobrix1 "$multiarch/libtobrix\.(so|a)$"
+depends libtobrix1 "libsdl2-2\.0-0 .*" "libpng16-16 .*" "libstdc\+\+6 .*" "libc6 .*"
+shlibs=$(dpkg-deb --info "$(deb libtobrix1)" shlibs)
+[ "$shlibs" = "libtobrix 1 libtobrix1 (>= $version)" ] || fail "libtobrix1's shlibs: $shlibs"
 
 has libtobrix-dev usr/include/tobrix/tobrix.h "$multiarch/libtobrix\.so" "$multiarch/libtobrix\.a" \
   "$multiarch/tobrix/static/libtobrix\.a" "$multiarch/cmake/Tobrix/TobrixConfig\.cmake" \
   "$multiarch/cmake/Tobrix/TobrixConfigVersion\.cmake" "$multiarch/cmake/Tobrix/TobrixTargets\.cmake" \
   "$multiarch/pkgconfig/tobrix\.pc" "$multiarch/pkgconfig/tobrix-libdir\.pc"
-lacks libtobrix-dev "$multiarch/libtobrix\.so\.0"
+lacks libtobrix-dev "$multiarch/libtobrix\.so\.1"
 # The page templates of browser programs are development files, not the demo's.
 has libtobrix-dev "usr/share/tobrix/web/index\.html\.in"
 has libtobrix-dev "usr/share/tobrix/web/manifest\.webmanifest\.in"
 has libtobrix-dev "usr/share/tobrix/web/service-worker\.js\.in"
 lacks tobrix "usr/share/tobrix/web/"
-depends libtobrix-dev "libtobrix0 $same" libsdl2-dev libpng-dev
+depends libtobrix-dev "libtobrix1 $same" libsdl2-dev libpng-dev
 
 if [[ " ${packages[*]} " == *" libtobrix-doc "* ]]; then
   has libtobrix-doc "usr/share/doc/libtobrix-doc/.*\.html"

@@ -41,8 +41,8 @@ program=$stage/usr/games/tobrix
 # Under /usr the program carries no library path: the engine's shared library is in
 # the system's library folder, here the staged one, loaded as on Debian's merged /usr
 # through the link lib -> usr/lib.
-engine=$(find "$stage/usr" -name 'libtobrix.so.0' | head -n 1)
-[ -n "$engine" ] || { echo "no installed libtobrix.so.0"; exit 1; }
+engine=$(find "$stage/usr" -name 'libtobrix.so.1' | head -n 1)
+[ -n "$engine" ] || { echo "no installed libtobrix.so.1"; exit 1; }
 ln -s usr/lib "$stage/lib"
 engine_dir=$(dirname "$engine")
 export LD_LIBRARY_PATH=$stage/${engine_dir#"$stage/usr/"}${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}

@@ -11,7 +11,7 @@
 # packages have it); --from-debs unpacks every .deb in DEB_DIR (dpkg -x) into one. The
 # staging folder is a merged /usr, as Debian's root is: lib is a link to usr/lib, and
 # the shared builds load the engine through that link, as the loader finds it there
-# (/lib/x86_64-linux-gnu/libtobrix.so.0).
+# (/lib/x86_64-linux-gnu/libtobrix.so.1).
 # The example folder is copied into a temporary folder and built there five ways:
 #   cmake-prefix  find_package(Tobrix) through CMAKE_PREFIX_PATH
 #   cmake-dir     find_package(Tobrix) through Tobrix_DIR
@@ -26,7 +26,7 @@
 # (Tobrix::tfxpack). Each is run as `PROGRAM RUN_ARGS...` from an empty folder: the
 # shared builds must find the data through the installed library (without
 # TOBRIX_DATA_DIR), the static ones through TOBRIX_DATA_DIR. The shared builds must
-# need libtobrix.so.0 (the staged one), the static ones must not. --reference runs an already built program the
+# need libtobrix.so.1 (the staged one), the static ones must not. --reference runs an already built program the
 # same way, whose output the others must match too.
 # --headers SOURCE_DIR also checks the installed headers: exactly the public ones of
 # SOURCE_DIR/include (the browser back end's excepted), <tobrix/tobrix.h> compiles, and
@@ -77,7 +77,7 @@ case $libdir in
   "$root/usr/lib"*) loaderdir=$root/${libdir#"$root/usr/"} ;;
   *) loaderdir=$libdir ;;
 esac
-[ -e "$loaderdir/libtobrix.so.0" ] || { echo "no libtobrix.so.0 through $loaderdir"; exit 1; }
+[ -e "$loaderdir/libtobrix.so.1" ] || { echo "no libtobrix.so.1 through $loaderdir"; exit 1; }
 data=$prefix/share/tobrix
 export PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_PATH=$libdir/pkgconfig
 unset TOBRIX_DATA_DIR
@@ -125,9 +125,9 @@ for way in $ways; do
   if [ $static = 1 ]; then
     grep -q "libtobrix" <<<"$needed" && fail "$way: needs $needed"
   else
-    grep -qw "libtobrix.so.0" <<<"$needed" || fail "$way: does not need libtobrix.so.0 ($needed)"
+    grep -qw "libtobrix.so.1" <<<"$needed" || fail "$way: does not need libtobrix.so.1 ($needed)"
     resolved=$(LD_LIBRARY_PATH=$loaderdir ldd "$program" | awk '/libtobrix/ { print $3 }')
-    [ "$resolved" = "$loaderdir/libtobrix.so.0" ] || fail "$way: loads libtobrix from ${resolved:-nowhere}"
+    [ "$resolved" = "$loaderdir/libtobrix.so.1" ] || fail "$way: loads libtobrix from ${resolved:-nowhere}"
   fi
   output=$(cd "$scratch/run" &&
     if [ $static = 1 ]; then TOBRIX_DATA_DIR=$data "$program" "$@"; else LD_LIBRARY_PATH=$loaderdir "$program" "$@"; fi \

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every way of asking pkg-config links the right library: with --static the static
-# libtobrix.a (no NEEDED libtobrix.so.0), without it the shared one, whether the build
+# libtobrix.a (no NEEDED libtobrix.so.1), without it the shared one, whether the build
 # asks --libs alone (as build systems that ask for compile and link flags separately
 # do), with --cflags, or with --static written after --libs; under a non-system prefix
 # (a folder of one's own) and under the system prefix /usr.
@@ -68,8 +68,8 @@ check() {
     if [ "$kind" = static ]; then
       grep -q libtobrix <<<"$needed" && fail "$name, pkg-config ${way#*|}: needs $needed (${flags[*]})"
     else
-      grep -qw libtobrix.so.0 <<<"$needed" ||
-        fail "$name, pkg-config ${way#*|}: does not need libtobrix.so.0 (${flags[*]})"
+      grep -qw libtobrix.so.1 <<<"$needed" ||
+        fail "$name, pkg-config ${way#*|}: does not need libtobrix.so.1 (${flags[*]})"
     fi
     [ "$(LD_LIBRARY_PATH=$libdir "$out")" = no-such-file ] ||
       fail "$name, pkg-config ${way#*|}: the program does not run"

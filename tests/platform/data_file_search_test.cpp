@@ -48,7 +48,7 @@ protected:
     search_.DataDirOverride = Folder(TPlace::Override);
     search_.Folder = "tobrix";
     search_.Executable = root_ / "elsewhere" / "bin" / "game";
-    search_.LibraryFile = root_ / "prefix" / "lib" / "x86_64-linux-gnu" / "libtobrix.so.0";
+    search_.LibraryFile = root_ / "prefix" / "lib" / "x86_64-linux-gnu" / "libtobrix.so.1";
     search_.LibraryToShare = "../../share";
     search_.InstalledShareDir = root_ / "built" / "share";
   }
@@ -180,13 +180,13 @@ protected:
     fs::create_directories(system_ / "usr" / "share" / "tobrix");
     fs::create_directory_symlink("usr/lib", system_ / "lib");
     fs::create_directory_symlink("usr/games", system_ / "games");
-    Touch(system_ / "usr" / "lib" / "x86_64-linux-gnu" / "libtobrix.so.0");
+    Touch(system_ / "usr" / "lib" / "x86_64-linux-gnu" / "libtobrix.so.1");
     Touch(system_ / "usr" / "games" / "game");
     Touch(system_ / "usr" / "share" / "tobrix" / "gfx.tfx");
     search_.InstalledShareDir.clear();
     if (GetParam().library) {
       search_.Executable.clear();
-      search_.LibraryFile = system_ / "lib" / "x86_64-linux-gnu" / "libtobrix.so.0";
+      search_.LibraryFile = system_ / "lib" / "x86_64-linux-gnu" / "libtobrix.so.1";
     } else {
       search_.LibraryFile.clear();
       search_.LibraryToShare = "../share";

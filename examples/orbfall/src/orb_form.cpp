@@ -253,10 +253,9 @@ void TOrbForm::DXTimerTimer(TObject*, int32_t LagCount) {
   if (hadFocus_ && !focus)
     SetPaused(true);
   hadFocus_ = focus;
-  // The fire button counts when pressed, not while held.
-  const bool fire = DXInput->States.Contains(stButton1);
-  const bool pressed = fire && !firePressed_;
-  firePressed_ = fire;
+  // The fire button counts when pressed, not while held; a tap shorter than a frame
+  // counts too.
+  const bool pressed = DXInput->Pressed.Contains(stButton1);
   if (pressed && Paused)
     SetPaused(false);
   else if (pressed && Phase == TOrbPhase::Title)

@@ -107,7 +107,6 @@ private:
   // Keeps Score as the best score when it beats it.
   void RecordScore();
   TSeaField* sea_ = nullptr; // owned by the scene's root
-  bool firePressed_ = true;  // the fire button's state in the previous frame
   bool hadFocus_ = false;    // whether the window had the focus in the previous frame
 };
 
