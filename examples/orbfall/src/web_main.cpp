@@ -5,6 +5,7 @@
 // otherwise), for the page and its tests. The best score lives in the page's local
 // storage.
 #include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
 #include <stdexcept>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "orb_form.h"
 #include <tobrix/backends/run_in_browser.h>
 #include <tobrix/platform/application.h>
+#include <tobrix/sprites/dx_sprite_engine.h>
+#include <tobrix/sprites/sprite_engine.h>
 
 using namespace tobrix;
 

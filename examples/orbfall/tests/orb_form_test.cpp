@@ -328,9 +328,11 @@ TEST_F(OrbfallTest, HeadlessRunReportsAMissingArchiveAndFails) {
 
 TEST_F(OrbfallTest, EverySoundLoadsOnItsOwn) {
   TTempFolder folder;
-  // pickup.wav is missing, hit.wav is not a wave file, gameover.wav is good.
+  // pickup.wav is missing, hit.wav is not a wave file, gameover.wav is good (and so is
+  // the music).
   std::ofstream(folder.Path() / "hit.wav", std::ios::binary) << "not a wave";
   fs::copy_file(kData + "/orbfall-sounds/gameover.wav", folder.Path() / "gameover.wav");
+  fs::copy_file(kData + "/orbfall-sounds/theme.ogg", folder.Path() / "theme.ogg");
   TOrbForm::SoundFolder = folder.Path().string();
   TOrbGame game;
   const auto& boxes = game.backend.ErrorBoxes();
