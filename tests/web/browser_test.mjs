@@ -479,16 +479,12 @@ async function touchOrbfall(drag) {
       window.addEventListener('keyup', (e) => window.heldKeys.delete(e.code), true);
     });
     const start = { id: 2, ...centre(seen.buttons[0]) };
+    // One touch of Start, however short, must count: the game latches presses.
     const pressStart = async (phase, held = []) => {
-      for (let attempt = 0; attempt < 5; ++attempt) {
-        await touch([...held, start]);
-        const reached = await page.waitForFunction((p) => window.orbfallStatus.phase === p, phase,
-                                                   { timeout: 3000 }).then(() => true, () => false);
-        await touch(held);
-        if (reached) return;
-        await waitForMoreFrames(page, 3);
-      }
-      fail(`the Start button does not lead to ${phase}: ${JSON.stringify(await game())}`);
+      await touch([...held, start]);
+      await touch(held);
+      await page.waitForFunction((p) => window.orbfallStatus.phase === p, phase, { timeout: 5000 })
+        .catch(async () => fail(`the Start button does not lead to ${phase}: ${JSON.stringify(await game())}`));
     };
     if ((await game()).phase !== 'title') fail(`the game starts in ${JSON.stringify(await game())}`);
     await pressStart('play', [padPoint(seen, 'left')]);

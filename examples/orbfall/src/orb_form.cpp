@@ -65,6 +65,23 @@ void TOrbForm::ReadState() {
   ClientWidth = 800;
   ClientHeight = 600;
   OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { FormKeyDown(s, k, sh); };
+  // Dragging steers: the ship heads for the pointer while the left button (or a
+  // finger) is down.
+  OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
+    if (button != mbLeft)
+      return;
+    Dragging = true;
+    DragX = x;
+    DragY = y;
+  };
+  OnMouseMove = [this](TObject*, TShiftState, int x, int y) {
+    DragX = x;
+    DragY = y;
+  };
+  OnMouseUp = [this](TObject*, TMouseButton button, TShiftState, int, int) {
+    if (button == mbLeft)
+      Dragging = false;
+  };
 
   DXDraw = new TDXDraw(this);
   DXDraw->SetName("DXDraw");

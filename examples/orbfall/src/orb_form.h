@@ -69,6 +69,11 @@ public:
   bool NewBest = false;
   // Whether play stands still: P, Esc, or the window losing the focus during a run.
   bool Paused = false;
+  // A finger or the left mouse button held on the picture: the ship steers towards
+  // DragX, DragY (back-surface pixels) while Dragging.
+  bool Dragging = false;
+  int32_t DragX = 0;
+  int32_t DragY = 0;
   // Milliseconds since the current phase began.
   int64_t PhaseTime = 0;
   TXorRandom Random{1};

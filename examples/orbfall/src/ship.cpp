@@ -42,6 +42,11 @@ void TShip::Advance(int32_t moveCount) {
     Y -= step;
   if (states.Contains(stDown))
     Y += step;
+  // A drag heads the ship's centre for the pointer at the same speed as the keys.
+  if (OrbForm->Dragging) {
+    X += std::clamp(OrbForm->DragX - (X + Width / 2.0), -step, step);
+    Y += std::clamp(OrbForm->DragY - (Y + Height / 2.0), -step, step);
+  }
   X = std::clamp(X, 0.0, double(Engine()->Width - Width));
   Y = std::clamp(Y, 0.0, double(Engine()->Height - Height));
   shielded_ = std::max(0, shielded_ - moveCount);

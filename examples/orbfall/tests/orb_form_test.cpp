@@ -20,6 +20,8 @@
 #include <tobrix/platform/application.h>
 #include <tobrix/platform/key_codes.h>
 #include <tobrix/sound/dx_wave_list.h>
+#include <tobrix/sprites/dx_sprite_engine.h>
+#include <tobrix/sprites/sprite_engine.h>
 #include <tobrix/sound/wave_collection.h>
 
 using namespace tobrix;
@@ -344,6 +346,40 @@ TEST_F(OrbfallTest, EverySoundLoadsOnItsOwn) {
   EXPECT_EQ(waves.Items(0)->Name(), "gameover");
   EXPECT_FALSE(game.app.Terminated());
   game.Start();
+}
+
+// A drag steers the ship: it heads for the pointer while the button is held, both
+// ways, and stops following once it is let go. A start tapped between two frames counts.
+TEST_F(OrbfallTest, DraggingSteersTheShip) {
+  TOrbGame game;
+  game.Frames(2);
+  game.backend.SetKeyDown(VK_SPACE, true);
+  game.backend.SetKeyDown(VK_SPACE, false);
+  game.Frames(1);
+  ASSERT_EQ(OrbForm->Phase, TOrbPhase::Play);
+  const TSprite* ship = nullptr;
+  const TSpriteEngine& root = *OrbForm->DXSpriteEngine->Engine();
+  for (int32_t i = 0; i < root.ChildCount(); ++i)
+    if (std::string(root.Child(i)->ClassName()) == "TShip")
+      ship = root.Child(i);
+  ASSERT_NE(ship, nullptr);
+  const double startX = ship->X;
+  game.backend.MoveMouse(100, 500);
+  game.backend.SetMouseButton(mbLeft, true);
+  game.Messages();
+  game.Frames(30);
+  EXPECT_LT(ship->X, startX - 100);
+  game.backend.MoveMouse(700, 500);
+  game.Messages();
+  game.Frames(120);
+  EXPECT_GT(ship->X + ship->Width / 2, 650);
+  game.backend.SetMouseButton(mbLeft, false);
+  game.Messages();
+  const double released = ship->X;
+  game.backend.MoveMouse(100, 500);
+  game.Messages();
+  game.Frames(10);
+  EXPECT_EQ(ship->X, released);
 }
 
 // --- The best score ----------------------------------------------------------------
