@@ -1082,13 +1082,10 @@ async function playOrbfallAudio(output, init = null) {
       // A run, steered about until an effect has played: a pickup or a hit.
       const deadline = Date.now() + 120000;
       const moves = [['ArrowLeft'], ['ArrowRight'], ['ArrowLeft', 'ArrowUp'], ['ArrowRight', 'ArrowDown']];
-      for (let attempt = 0; (await game()).phase !== 'play'; ++attempt) {
-        if (attempt === 5) fail(`Space did not start a run: ${JSON.stringify(await game())}`);
-        await page.keyboard.down('Space');
-        await page.waitForFunction(() => window.orbfallStatus.phase === 'play', null, { timeout: 3000 })
-          .catch(() => {});
-        await page.keyboard.up('Space');
-      }
+      // One tap of Space must start the run: the game latches presses.
+      await page.keyboard.press('Space');
+      await page.waitForFunction(() => window.orbfallStatus.phase === 'play', null, { timeout: 5000 })
+        .catch(async () => fail(`Space did not start a run: ${JSON.stringify(await game())}`));
       for (let move = 0; ; ++move) {
         const now = await game();
         if (now.score > 0 || now.lives < 3) break;
