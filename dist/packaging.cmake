@@ -80,7 +80,7 @@ set(CPACK_DEBIAN_DEVELOPMENT_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 # What a program built on the static library links besides: SDL2 (and the C++ runtime).
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
-    "${tobrix_library_package} (= ${tobrix_package_version}), libsdl2-dev, libpng-dev")
+    "${tobrix_library_package} (= ${tobrix_package_version}), libsdl2-dev, libpng-dev, libgif-dev")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
     "real-time 2D sprite engine - development files

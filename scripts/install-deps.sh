@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev
-  libpng-dev zlib1g-dev nlohmann-json3-dev libstb-dev libvorbis-dev vorbis-tools
+  libpng-dev libgif-dev libxxhash-dev zlib1g-dev nlohmann-json3-dev libstb-dev libvorbis-dev vorbis-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool x11-apps x11-utils openbox imagemagick

@@ -31,6 +31,8 @@
 #include <tobrix/platform/key_codes.h>
 #include <tobrix/platform/object.h>
 #include <tobrix/platform/picture.h>
+#include <tobrix/platform/random.h>
+#include <tobrix/platform/session.h>
 #include <tobrix/platform/stream.h>
 #include <tobrix/platform/types.h>
 

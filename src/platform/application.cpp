@@ -5,11 +5,13 @@
 #include <tobrix/platform/exceptions.h>
 #include <tobrix/platform/form.h>
 
+#include "session/session_state.h"
+
 namespace tobrix {
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication(TBackend& backend) : backend_(backend) {
+TApplication::TApplication(TBackend& backend) : backend_(session::Begin(backend)) {
   Application = this;
 }
 
@@ -17,6 +19,8 @@ TApplication::~TApplication() {
   DestroyForms();
   if (Application == this)
     Application = nullptr;
+  // Ends the recording, or reports the replay (a replay that differed ends the program).
+  session::End();
 }
 
 void TApplication::ShowMainForm() {

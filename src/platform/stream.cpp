@@ -9,6 +9,8 @@
 
 #include <tobrix/platform/exceptions.h>
 
+#include "session/session_state.h"
+
 namespace tobrix {
 
 int64_t TStream::Size() {
@@ -54,6 +56,8 @@ TFileStream::TFileStream(const std::string& fileName) {
   if (fd_ < 0) throw EFOpenError(Format("Cannot open file %s", {fileName}));
   // Other processes that also take the lock cannot write while the file is read.
   (void)::flock(fd_, LOCK_SH | LOCK_NB);
+  // A recorded session notes the file's name, size and checksum; a replay checks them.
+  session::DataFileOpened(fileName, fd_);
 }
 
 TFileStream::~TFileStream() {
