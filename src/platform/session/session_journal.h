@@ -154,6 +154,7 @@ private:
   uint32_t lastMs_ = 0;
   uint64_t lastUs_ = 0;
   uint64_t recordStart_ = 0;
+  std::string tooLong_; // why the last text could not be read, when it was too long
 };
 
 } // namespace tobrix
