@@ -125,9 +125,9 @@ TEST(SessionFormat, EveryRecordReadsBackAsWritten) {
   for (const TSessionItem& item : back.items)
     kinds.push_back(item.kind);
   using R = TSessionRecord;
-  // The three unchanged reads of 1000 come back as three clock reads of 1000.
+  // The two reads of 1000 after the first come back as one repeat of two reads.
   EXPECT_EQ(kinds, (std::vector<R>{R::Window, R::Identity, R::DataFile, R::Seed, R::Event,
-                                   R::Clock, R::Clock, R::Clock, R::Clock, R::FineClock,
+                                   R::Clock, R::ClockRepeat, R::Clock, R::FineClock,
                                    R::FineClock, R::Keyboard, R::Keyboard, R::KeyPresses,
                                    R::Joystick, R::Joystick, R::Focus, R::DisplayModes,
                                    R::SetMode, R::Audio, R::Present, R::PresentChecked,
@@ -146,27 +146,28 @@ TEST(SessionFormat, EveryRecordReadsBackAsWritten) {
   EXPECT_EQ(it[4].event.x, -5);
   EXPECT_EQ(it[4].event.y, 600);
   EXPECT_EQ(it[5].number, 1000);
-  EXPECT_EQ(it[7].number, 1000);
-  EXPECT_EQ(it[8].number, 990);
-  EXPECT_EQ(it[10].number, 1016667);
+  EXPECT_EQ(it[6].number, 1000);
+  EXPECT_EQ(it[6].size, 2u);
+  EXPECT_EQ(it[7].number, 990);
+  EXPECT_EQ(it[9].number, 1016667);
   // The keyboard records the keys that changed since the last read.
-  ASSERT_EQ(it[11].keyCount, 2);
+  ASSERT_EQ(it[10].keyCount, 2);
+  EXPECT_EQ(it[10].keys[0], VK_LEFT);
+  EXPECT_EQ(it[10].keys[1], 'A');
+  ASSERT_EQ(it[11].keyCount, 1);
   EXPECT_EQ(it[11].keys[0], VK_LEFT);
-  EXPECT_EQ(it[11].keys[1], 'A');
   ASSERT_EQ(it[12].keyCount, 1);
-  EXPECT_EQ(it[12].keys[0], VK_LEFT);
-  ASSERT_EQ(it[13].keyCount, 1);
-  EXPECT_EQ(it[13].keys[0], 'A');
-  EXPECT_TRUE(it[14].flag);
-  EXPECT_EQ(it[14].joystick.X, -1000);
-  EXPECT_EQ(it[14].joystick.Buttons, 0x80000001u);
+  EXPECT_EQ(it[12].keys[0], 'A');
+  EXPECT_TRUE(it[13].flag);
+  EXPECT_EQ(it[13].joystick.X, -1000);
+  EXPECT_EQ(it[13].joystick.Buttons, 0x80000001u);
+  EXPECT_FALSE(it[14].flag);
+  EXPECT_EQ(it[14].id, 1);
   EXPECT_FALSE(it[15].flag);
-  EXPECT_EQ(it[15].id, 1);
-  EXPECT_FALSE(it[16].flag);
-  EXPECT_EQ(it[17].modes, (std::vector<TVideoMode>{{640, 480, 16}, {800, 600, 16}}));
-  EXPECT_EQ(it[18].mode, (TVideoMode{800, 600, 16}));
-  EXPECT_EQ(it[21].checksum, 0x0123456789ABCDEFull);
-  EXPECT_EQ(it[22].number, -77);
+  EXPECT_EQ(it[16].modes, (std::vector<TVideoMode>{{640, 480, 16}, {800, 600, 16}}));
+  EXPECT_EQ(it[17].mode, (TVideoMode{800, 600, 16}));
+  EXPECT_EQ(it[20].checksum, 0x0123456789ABCDEFull);
+  EXPECT_EQ(it[21].number, -77);
 }
 
 // Every prefix of a good file either reads to its end or stops with an error that

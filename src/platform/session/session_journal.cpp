@@ -373,12 +373,6 @@ bool TSessionReader::ReadHeader(std::string& error) {
 
 bool TSessionReader::Next(TSessionItem& item, std::string& error) {
   error.clear();
-  if (pendingRepeats_ > 0) {
-    --pendingRepeats_;
-    item.kind = TSessionRecord::Clock;
-    item.number = lastMs_;
-    return true;
-  }
   recordStart_ = offset_;
   const int c = Get();
   if (c < 0)
@@ -432,9 +426,8 @@ bool TSessionReader::Next(TSessionItem& item, std::string& error) {
       return Fail(error, cut);
     if (u == 0)
       return Fail(error, "a clock repeat of 0 reads");
-    pendingRepeats_ = u - 1;
-    item.kind = TSessionRecord::Clock;
     item.number = lastMs_;
+    item.size = u;
     return true;
   case TSessionRecord::FineClock:
     if (!Signed(s))
