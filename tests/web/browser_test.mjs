@@ -649,12 +649,14 @@ const cases = {
         ++window.animationFrames;
         return request(callback);
       };
+      // Timer callbacks that ran frames (the test's own polling runs none).
       window.timerWakeUps = 0;
       const setTimer = window.setTimeout.bind(window);
-      window.setTimeout = (callback, ms, ...rest) => {
-        ++window.timerWakeUps;
-        return setTimer(callback, ms, ...rest);
-      };
+      window.setTimeout = (callback, ms, ...rest) => setTimer(() => {
+        const frames = window.tobrixStatus.frames;
+        callback();
+        if (window.tobrixStatus.frames !== frames) ++window.timerWakeUps;
+      }, ms, ...rest);
     };
     await withSite([], async ({ page, problems }) => {
       // Waits polled by a timer, since the test's own animation frames would count.

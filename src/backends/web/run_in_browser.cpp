@@ -55,6 +55,8 @@ struct TBrowserProgram {
   int stillSlices = 0;
   double period = kDefaultPeriod;
   double lastFrameAt = 0;
+  // The shortest time between two animation frames since they took over, 0 before two.
+  double shortestFrame = 0;
   // From the timer: when the next slice is due, and the pending wake-up (0 for none).
   double nextTickAt = 0;
   long timer = 0;
@@ -98,6 +100,7 @@ EM_BOOL Frame(double now, void*);
 
 void StartAnimationFrames() {
   running->lastFrameAt = 0;
+  running->shortestFrame = 0;
   running->backend.SetPictureResting(false);
   emscripten_request_animation_frame_loop(Frame, nullptr);
 }
@@ -166,15 +169,19 @@ void WakeForMessage() {
 // A slice per animation frame, while the picture changes.
 EM_BOOL Frame(double now, void*) {
   if (running->lastFrameAt > 0) {
-    // The display's refresh period, smoothed over the last frames.
-    const double period = std::clamp(now - running->lastFrameAt, kShortestPeriod, kLongestPeriod);
-    running->period += (period - running->period) / 8;
+    // The display's refresh period: animation frames are stamped with the refresh they
+    // belong to, so a late one is a whole number of periods after the last, and the
+    // shortest gap is the period.
+    const double gap = std::clamp(now - running->lastFrameAt, kShortestPeriod, kLongestPeriod);
+    running->shortestFrame = running->shortestFrame > 0 ? std::min(running->shortestFrame, gap) : gap;
   }
   running->lastFrameAt = now;
   if (!Slice())
     return EM_FALSE;
   if (running->stillSlices < kStillSlices)
     return EM_TRUE;
+  if (running->shortestFrame > 0)
+    running->period = running->shortestFrame;
   running->backend.SetPictureResting(true);
   running->nextTickAt = emscripten_get_now() + running->period;
   ScheduleBatch();
