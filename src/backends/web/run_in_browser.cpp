@@ -173,7 +173,8 @@ EM_BOOL Frame(double now, void*) {
     // belong to, so a late one is a whole number of periods after the last, and the
     // shortest gap is the period.
     const double gap = std::clamp(now - running->lastFrameAt, kShortestPeriod, kLongestPeriod);
-    running->shortestFrame = running->shortestFrame > 0 ? std::min(running->shortestFrame, gap) : gap;
+    running->shortestFrame =
+        running->shortestFrame > 0 ? std::min(running->shortestFrame, gap) : gap;
   }
   running->lastFrameAt = now;
   if (!Slice())

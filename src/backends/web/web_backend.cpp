@@ -565,8 +565,8 @@ struct TWebBackend::TImpl {
         down ? self.keys.Press(e->code, e->key) : self.keys.Release(e->code, e->key);
     if (vk == 0)
       return EM_FALSE;
-    self.Queue(TBackendEvent{down ? TBackendEvent::Kind::KeyDown : TBackendEvent::Kind::KeyUp,
-                             vk, ShiftStateOf(e->shiftKey, e->altKey, e->ctrlKey)});
+    self.Queue(TBackendEvent{down ? TBackendEvent::Kind::KeyDown : TBackendEvent::Kind::KeyUp, vk,
+                             ShiftStateOf(e->shiftKey, e->altKey, e->ctrlKey)});
     // Browser shortcuts stay the browser's.
     if (e->ctrlKey || e->metaKey)
       return EM_FALSE;
