@@ -6,7 +6,8 @@
 // has a compressed copy), for the demo and Orbfall, on the desktop's viewport and a
 // phone's (390x844, touch). Every load is a new browser profile with nothing cached,
 // served from 127.0.0.1 by scripts/serve-site.mjs in headless Chromium. Prints each
-// case's median, fastest and slowest of LOADS loads (5 unless given). Needs
+// case's median, fastest and slowest of LOADS loads (5 unless given), and where the
+// engine marks its start, the medians of the phases before the first frame. Needs
 // playwright-core (tests/web: npm ci) and the built site.
 //
 //   node bench/web/first_frame.mjs SITE_DIR [LOADS]
@@ -64,8 +65,18 @@ async function load(url, device) {
       const mark = performance.getEntriesByName('first-put')[0];
       return mark ? mark.startTime : 0;
     }, null, { timeout: 60000, polling: 50 }).then((h) => h.jsonValue());
+    // Where the time went, from the engine's marks (sites built before it set them
+    // have none): until the program's main() (the page, the code compiled, the data
+    // files), the program's start (its forms, the archive read and its surfaces made),
+    // and its first frame.
+    const phases = await page.evaluate(() => {
+      const at = (name) => performance.getEntriesByName(name)[0]?.startTime;
+      const main = at('tobrix-main'), started = at('tobrix-started'), put = at('first-put');
+      if (main === undefined || started === undefined) return null;
+      return { load: main, start: started - main, frame: put - started };
+    });
     // Everything the page asked for at its start has arrived by its first frame.
-    return { ms, bytes };
+    return { ms, bytes, phases };
   } finally {
     await context.close();
     rmSync(userDataDir, { recursive: true, force: true });
@@ -90,8 +101,17 @@ try {
       const times = runs.map((r) => r.ms).sort((a, b) => a - b);
       const median = times[Math.floor(times.length / 2)];
       const bytes = runs.map((r) => r.bytes).sort((a, b) => a - b)[Math.floor(runs.length / 2)];
+      const medianOf = (key) => {
+        const values = runs.map((r) => r.phases[key]).sort((a, b) => a - b);
+        return values[Math.floor(values.length / 2)].toFixed(0);
+      };
+      const phases = runs.every((r) => r.phases)
+        ? `; until main ${medianOf('load')} ms, start ${medianOf('start')} ms, ` +
+          `first frame ${medianOf('frame')} ms`
+        : '';
       console.log(`${pageName.padEnd(8)} ${deviceName.padEnd(8)} first frame ${median.toFixed(0)} ms ` +
-                  `(${times[0].toFixed(0)}-${times[times.length - 1].toFixed(0)}), ${bytes} bytes`);
+                  `(${times[0].toFixed(0)}-${times[times.length - 1].toFixed(0)}), ${bytes} bytes` +
+                  phases);
     }
 } finally {
   server.kill();

@@ -39,9 +39,12 @@ struct TDrawArea {
 };
 
 // Draws an uncompressed image row by row: indexed images through a table of the
-// 256 colours already converted, the others through a row of 8-bit RGB.
+// 256 colours already converted, the others through a row of 8-bit RGB. The target's
+// depth is the pixel size's (DrawTo picks Bytes from it), so each pixel's conversion
+// is inlined for that one depth.
 template <int Bytes>
 void DrawRows(const TDIBSharedImage& image, const TPixelTarget& target, const TDrawArea& area) {
+  constexpr int kBitCount = Bytes * 8;
   const int32_t width = area.right - area.left;
   const int32_t sourceLeft = area.left + area.dx;
   const int32_t sourceRight = area.right + area.dx;
@@ -49,7 +52,7 @@ void DrawRows(const TDIBSharedImage& image, const TPixelTarget& target, const TD
     uint32_t native[256];
     for (size_t i = 0; i < 256; ++i) {
       const TRGBQuad& c = image.Colors()[i];
-      native[i] = RGBToNative(target.BitCount, c.Red, c.Green, c.Blue);
+      native[i] = RGBToNative(kBitCount, c.Red, c.Green, c.Blue);
     }
     std::vector<uint8_t> indexes(static_cast<size_t>(width));
     for (int32_t y = area.top; y < area.bottom; ++y) {
@@ -67,7 +70,7 @@ void DrawRows(const TDIBSharedImage& image, const TPixelTarget& target, const TD
     uint8_t* row = target.Bits + static_cast<int64_t>(y) * target.Pitch;
     const uint8_t* p = rgb.data();
     for (int32_t i = 0; i < width; ++i, p += 3)
-      StorePixel<Bytes>(row, area.left + i, RGBToNative(target.BitCount, p[0], p[1], p[2]));
+      StorePixel<Bytes>(row, area.left + i, RGBToNative(kBitCount, p[0], p[1], p[2]));
   }
 }
 

@@ -288,7 +288,7 @@ std::vector<uint8_t> TDIBSharedImage::HeaderBytes() const {
 }
 
 void TDIBSharedImage::RowToIndexes(int32_t row, int32_t left, int32_t right,
-                                   uint8_t* indexes) const {
+                                   uint8_t* indexes) const noexcept {
   const uint8_t* src = Row(row);
   switch (header_.BitCount) {
   case 8:
@@ -307,7 +307,8 @@ void TDIBSharedImage::RowToIndexes(int32_t row, int32_t left, int32_t right,
   }
 }
 
-void TDIBSharedImage::RowToRGB(int32_t row, int32_t left, int32_t right, uint8_t* rgb) const {
+void TDIBSharedImage::RowToRGB(int32_t row, int32_t left, int32_t right,
+                               uint8_t* rgb) const noexcept {
   const uint8_t* src = Row(row);
   switch (header_.BitCount) {
   case 1:

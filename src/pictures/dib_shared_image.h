@@ -81,10 +81,10 @@ public:
   // bottom row), converted to 8-bit red, green, blue, three bytes per pixel. 1, 4
   // and 8 bits take the colour entry, 24 and 32 bits the pixel's bytes, 16 bits
   // each channel widened to 8 bits by repeating its bits.
-  void RowToRGB(int32_t row, int32_t left, int32_t right, uint8_t* rgb) const;
+  void RowToRGB(int32_t row, int32_t left, int32_t right, uint8_t* rgb) const noexcept;
   // For an uncompressed image of 1, 4 or 8 bits: the colour indexes of pixels
   // [left, right) of memory row row.
-  void RowToIndexes(int32_t row, int32_t left, int32_t right, uint8_t* indexes) const;
+  void RowToIndexes(int32_t row, int32_t left, int32_t right, uint8_t* indexes) const noexcept;
 
 private:
   const uint8_t* Row(int32_t row) const { return bits_.get() + row * rowBytes_; }

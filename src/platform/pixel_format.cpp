@@ -41,21 +41,6 @@ constexpr uint32_t kSystemColors[31] = {
 
 } // namespace
 
-uint32_t RGBToNative(int bitCount, uint8_t r, uint8_t g, uint8_t b) {
-  switch (bitCount) {
-  case 16:
-    return (static_cast<uint32_t>(r >> 3) << 11) | (static_cast<uint32_t>(g >> 2) << 5) |
-           static_cast<uint32_t>(b >> 3);
-  case 24:
-  case 32:
-    return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | b;
-  default: {
-    const uint32_t grey = (static_cast<uint32_t>(r) * 77 + g * 150 + b * 29) >> 8;
-    return bitCount >= 8 ? grey : grey >> (8 - bitCount);
-  }
-  }
-}
-
 void NativeToRGB(int bitCount, uint32_t pixel, uint8_t& r, uint8_t& g, uint8_t& b) {
   if (bitCount == 16) {
     const uint32_t r5 = (pixel >> 11) & 31, g6 = (pixel >> 5) & 63, b5 = pixel & 31;

@@ -11,7 +11,21 @@ namespace tobrix {
 //   16 bits: RGB565, each channel truncated to its width.
 //   24 and 32 bits: 0x00RRGGBB.
 //   8 bits and below: the value of the nearest grey (no palettes on this platform).
-uint32_t RGBToNative(int bitCount, uint8_t r, uint8_t g, uint8_t b);
+// Inline, as pictures convert every pixel through it.
+inline uint32_t RGBToNative(int bitCount, uint8_t r, uint8_t g, uint8_t b) noexcept {
+  switch (bitCount) {
+  case 16:
+    return (static_cast<uint32_t>(r >> 3) << 11) | (static_cast<uint32_t>(g >> 2) << 5) |
+           static_cast<uint32_t>(b >> 3);
+  case 24:
+  case 32:
+    return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | b;
+  default: {
+    const uint32_t grey = (static_cast<uint32_t>(r) * 77 + g * 150 + b * 29) >> 8;
+    return bitCount >= 8 ? grey : grey >> (8 - bitCount);
+  }
+  }
+}
 
 // Expands a raw pixel value back to 8-bit channels (bit replication for 16 bits).
 void NativeToRGB(int bitCount, uint32_t pixel, uint8_t& r, uint8_t& g, uint8_t& b);

@@ -5,11 +5,11 @@
 // CASE is one of: loads, rest-frame, walk, missing-archive, key-held-error, two-errors,
 // no-canvas, pages, orbfall, orbfall-missing-archive, audio, audio-fallback,
 // touch-walk-portrait, touch-walk-landscape, touch-orbfall, touch-drag, touch-desktop,
-// gamepad, rest-timer, offline, record-demo, record-orbfall. The environment names the
-// pieces: TOBRIX_SITE (the built site), TOBRIX_REPLAY_TOOL (tobrix-replay),
-// TOBRIX_TFXDUMP and TOBRIX_TFXPACK (the native tools), TOBRIX_ARCHIVE (the gfx.tfx the
-// site and the tools read), TOBRIX_DEMO and TOBRIX_ORBFALL (the native games). Exits 0
-// when the case holds, 1 with the reason otherwise.
+// gamepad, gamepad-rest, rest-timer, offline, record-demo, record-orbfall. The
+// environment names the pieces: TOBRIX_SITE (the built site), TOBRIX_REPLAY_TOOL
+// (tobrix-replay), TOBRIX_TFXDUMP and TOBRIX_TFXPACK (the native tools), TOBRIX_ARCHIVE
+// (the gfx.tfx the site and the tools read), TOBRIX_DEMO and TOBRIX_ORBFALL (the native
+// games). Exits 0 when the case holds, 1 with the reason otherwise.
 import { spawn, spawnSync, execFileSync } from 'node:child_process';
 import {
   cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync,
@@ -592,8 +592,56 @@ const cases = {
     }, env('TOBRIX_SITE'), {}, '', fakePad);
   },
 
+  // While the picture stands still and no pad has been seen, the page lets the browser
+  // stop polling for pads most of the time; a pad that turns up is found and then read
+  // at every frame.
+  async 'gamepad-rest'() {
+    const watchPads = () => {
+      window.padReads = 0;
+      window.padListenerRemovals = 0;
+      window.padPresent = false;
+      navigator.getGamepads = () => {
+        ++window.padReads;
+        if (!window.padPresent) return [null, null, null, null];
+        return [{ id: 'fake pad', index: 0, connected: true, mapping: 'standard',
+                  timestamp: performance.now(), axes: [0, 0, 0, 0],
+                  buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) }];
+      };
+      const remove = window.removeEventListener.bind(window);
+      window.removeEventListener = (type, ...rest) => {
+        if (type === 'gamepadconnected') ++window.padListenerRemovals;
+        return remove(type, ...rest);
+      };
+    };
+    await withSite([], async ({ page, problems }) => {
+      const counts = async () => page.evaluate(() => [window.tobrixStatus.frames, window.padReads,
+                                                      window.padListenerRemovals]);
+      await waitForFrames(page, 120);
+      const [frames, reads, removals] = await counts();
+      await waitForMoreFrames(page, 180);
+      const [framesLater, readsLater, removalsLater] = await counts();
+      const still = framesLater - frames, read = readsLater - reads;
+      // A quarter of each second watched: about 45 of the 180 frames, none of them in
+      // the rest of the time.
+      if (read === 0 || read > still / 2)
+        fail(`the pads were read in ${read} of ${still} still frames`);
+      if (removalsLater === removals) fail('the page never stopped watching for pads');
+      await page.evaluate(() => { window.padPresent = true; });
+      await page.waitForFunction((n) => window.padReads > n, readsLater, { timeout: 20000, polling: 50 });
+      const [found, readsFound] = await counts();
+      await waitForMoreFrames(page, 60);
+      const [foundLater, readsFoundLater] = await counts();
+      if (readsFoundLater - readsFound < foundLater - found)
+        fail(`with a pad seen, the pads were read in ${readsFoundLater - readsFound} of ` +
+             `${foundLater - found} frames`);
+      expectClean(problems);
+    }, env('TOBRIX_SITE'), {}, '', watchPads);
+  },
+
   // A still picture runs its frames from a timer, not from animation frames; the first
   // change of the picture brings the animation frames back.
+  // From the timer the still frames run several to a wake-up of the page, all of them
+  // counted; a key brings the animation frames back.
   async 'rest-timer'() {
     const countFrames = () => {
       window.animationFrames = 0;
@@ -602,24 +650,39 @@ const cases = {
         ++window.animationFrames;
         return request(callback);
       };
+      // Timer callbacks that ran frames (the test's own polling runs none).
+      window.timerWakeUps = 0;
+      const setTimer = window.setTimeout.bind(window);
+      window.setTimeout = (callback, ms, ...rest) => setTimer(() => {
+        const frames = window.tobrixStatus.frames;
+        callback();
+        if (window.tobrixStatus.frames !== frames) ++window.timerWakeUps;
+      }, ms, ...rest);
     };
     await withSite([], async ({ page, problems }) => {
       // Waits polled by a timer, since the test's own animation frames would count.
       const waitFor = async (n) => page.waitForFunction((m) => window.tobrixStatus.frames >= m, n,
                                                          { timeout: 20000, polling: 50 });
-      const counts = async () => page.evaluate(() => [window.tobrixStatus.frames, window.animationFrames]);
+      const counts = async () => page.evaluate(() => [window.tobrixStatus.frames, window.animationFrames,
+                                                      window.timerWakeUps]);
       const waitForMore = async (n) => waitFor((await counts())[0] + n);
       await waitFor(120);
-      const [frames, animation] = await counts();
+      const [frames, animation, wakeUps] = await counts();
       await waitForMore(60);
-      const [framesLater, animationLater] = await counts();
+      const [framesLater, animationLater, wakeUpsLater] = await counts();
       // The overlay's frame rate may change once a second: a few frames for that.
       if (animationLater - animation > 10)
         fail(`${animationLater - animation} animation frames in ${framesLater - frames} still frames`);
+      // Four frames to a wake-up, and again a few for the frame rate's change.
+      if (wakeUpsLater - wakeUps > (framesLater - frames) / 4 + 6)
+        fail(`${wakeUpsLater - wakeUps} timer wake-ups for ${framesLater - frames} still frames`);
+      const picture = await readCanvas(page);
       await page.keyboard.down('ArrowRight');
       await waitForMore(30);
       const [, animationWalking] = await counts();
+      const walked = await readCanvas(page);
       await page.keyboard.up('ArrowRight');
+      if (Buffer.compare(picture, walked) === 0) fail('the picture did not change with the key held');
       if (animationWalking - animationLater < 20)
         fail(`${animationWalking - animationLater} animation frames in 30 frames of walking`);
       expectClean(problems);

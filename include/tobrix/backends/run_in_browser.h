@@ -14,12 +14,17 @@ class TApplication;
 /// Makes the browser back end (tobrix::TWebBackend) and the application on it, calls
 /// TApplication::Initialize, then start, which titles the application and creates its
 /// forms exactly as a desktop main() does before TApplication::Run. It then shows the
-/// main form and returns, leaving the page to run the message loop one
+/// main form, runs the first slice at once (so that the first picture is on the canvas
+/// for the page's first paint) and returns, leaving the page to run the message loop one
 /// TApplication::RunSlice per animation frame. While the picture stands still (a few
 /// slices in a row leave the canvas as it was), the slices run from a timer at the
-/// display's pace instead, which costs the browser far less; the first slice that
-/// changes the picture goes back to animation frames. The program runs on after main()
-/// has returned (the browser build keeps its runtime alive).
+/// display's pace instead, which costs the browser far less: the timer wakes the page
+/// once for every four slices, and each of them runs with the clock (the back end's
+/// Milliseconds and Microseconds) reading the moment it was due, so the program still
+/// sees every slice at the display's pace. A slice that changes the picture, or a key,
+/// pointer or focus message for the program, goes back to animation frames. The
+/// program runs on after main() has returned (the browser build keeps its runtime
+/// alive).
 ///
 /// When the application ends (Esc, TApplication::Terminate), the forms are destroyed,
 /// ended is called, the page is told (window.tobrixStatus.ended and

@@ -73,6 +73,23 @@ public:
   /// Whoever drives the application sees from it whether the picture stands still.
   uint64_t PicturesShown() const;
 
+  /// Whether the picture stands still (set by whoever drives the application). Asking
+  /// the browser for game pads keeps a polling thread of its busy, about 0.03 of a
+  /// core; so while the picture stands still and no pad has been seen yet, the page
+  /// watches for pads only a quarter of each second: a pad pressed then is found and
+  /// watched from then on, as all pads are while the picture changes.
+  void SetPictureResting(bool resting);
+
+  /// Makes Milliseconds and Microseconds read the given moment (performance.now() time,
+  /// in milliseconds) instead of the real clock, for a slice that runs later than it was
+  /// due; a negative value goes back to the real clock.
+  void SetSliceTime(double milliseconds);
+
+  /// Called, when set, each time the page queues a message for the program (a key,
+  /// the pointer, the focus), so that whoever drives the application can run a slice
+  /// soon. It runs inside the page's event handler: it should only schedule.
+  void SetMessageWaker(void (*waker)());
+
   /// Opens a Web Audio output on the page, which pulls blocks of 2048 frames from
   /// source between animation frames (no lock is needed: the page has one thread).
   /// The browser keeps it silent until the user's first key, click or touch on the

@@ -178,7 +178,9 @@ EM_JS(void, tobrix_web_show_error, (const char* caption, const char* text), {
 // Whether the dialog is open or a box still waits for its turn (between one box's
 // closing and the next one's showing, the dialog is briefly closed).
 EM_JS(int, tobrix_web_error_open, (), {
-  var dialog = document.getElementById("error");
+  var dialog = Module.tobrixErrorDialog;
+  if (dialog === undefined)
+    dialog = Module.tobrixErrorDialog = document.getElementById("error");
   var waiting = Module.tobrixErrorQueue ? Module.tobrixErrorQueue.length : 0;
   return (dialog && dialog.open) || waiting > 0 ? 1 : 0;
 });
@@ -203,8 +205,35 @@ EM_JS(void, tobrix_web_leave_full_screen, (), {
 // The first game pad: out receives the X, Y and Z axes scaled to -1000..1000, the
 // pressed buttons as bits, and whether the pad has the standard layout, in which
 // buttons 12 to 15 are the d-pad (up, down, left, right).
-EM_JS(int, tobrix_web_read_gamepad, (int32_t * out), {
+//
+// The browser polls the pads on a thread of its own from the first getGamepads() or
+// "gamepadconnected" listener until the page has no such listener left. While the
+// picture stands still (resting) and no pad has been seen, the page watches only in
+// the first quarter of every second (listener on, pads read) and lets the browser stop
+// polling in between; a pad pressed in a watch is seen, and from then on, as while the
+// picture changes, the pads are read at every frame.
+EM_JS(int, tobrix_web_read_gamepad, (int32_t * out, int resting), {
   if (!navigator.getGamepads)
+    return 0;
+  var watch = Module.tobrixPadWatch;
+  if (!watch) {
+    watch = {seen : false, on : false};
+    watch.connected = function() { watch.seen = true; };
+    Module.tobrixPadWatch = watch;
+  }
+  // Nor before the first picture: starting the browser's polling takes a while, which
+  // the first frame need not wait for.
+  if (!Module.tobrixPresented)
+    return 0;
+  var watching = !resting || watch.seen || performance.now() % 1000 < 250;
+  if (watching != watch.on) {
+    watch.on = watching;
+    if (watching)
+      window.addEventListener("gamepadconnected", watch.connected);
+    else
+      window.removeEventListener("gamepadconnected", watch.connected);
+  }
+  if (!watching)
     return 0;
   var pads = navigator.getGamepads();
   var pad = null;
@@ -215,6 +244,7 @@ EM_JS(int, tobrix_web_read_gamepad, (int32_t * out), {
     }
   if (!pad)
     return 0;
+  watch.seen = true;
   var axis = function(n) {
     var v = n < pad.axes.length ? pad.axes[n] : 0;
     return Math.max(-1000, Math.min(1000, Math.round(v * 1000))) | 0;
@@ -429,6 +459,13 @@ namespace tobrix {
 namespace {
 // Where the pointer's messages go: the queue of the back end whose canvas is open.
 std::deque<TBackendEvent>* webPointerEvents = nullptr;
+// Told of every message queued (TWebBackend::SetMessageWaker); may be null.
+void (*webMessageWaker)() = nullptr;
+
+void WakeForMessage() {
+  if (webMessageWaker != nullptr)
+    webMessageWaker();
+}
 } // namespace
 } // namespace tobrix
 
@@ -447,6 +484,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tobrix_web_pointer(int kind, int button, in
   e.x = x;
   e.y = y;
   webPointerEvents->push_back(e);
+  WakeForMessage();
 }
 
 // Called by the page's audio node for frames frames; the address of the mixed samples,
@@ -470,11 +508,21 @@ struct TWebBackend::TImpl {
   int clientWidth = 800;
   int clientHeight = 600;
   TAltEnterSwitch altEnter;
-  // The frame as the canvas takes it, four bytes per pixel; sized once.
-  std::vector<uint8_t> rgba;
+  // The frame as the canvas takes it, four bytes per pixel; sized once, and left
+  // uninitialised, as every frame writes all of it.
+  std::unique_ptr<uint8_t[]> rgba;
+  size_t rgbaBytes = 0;
   // The picture on the canvas: a frame equal to it is not put there again.
   TShownFrame shown;
   uint64_t picturesShown = 0;
+  bool resting = false;
+  // The moment the clock reads for a late slice, or negative for the real clock.
+  double sliceTime = -1;
+
+  void Queue(const TBackendEvent& event) {
+    events.push_back(event);
+    WakeForMessage();
+  }
 
   // While the error dialog is open the keys are the dialog's (Esc or Enter closes it);
   // the key table forgets every key when it opens and again when it closes, since the
@@ -501,7 +549,7 @@ struct TWebBackend::TImpl {
     // document.hasFocus() still said no), the key says so, and the input is read again.
     if (!self.focus) {
       self.focus = true;
-      self.events.push_back(TBackendEvent{TBackendEvent::Kind::Activate});
+      self.Queue(TBackendEvent{TBackendEvent::Kind::Activate});
     }
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     switch (self.altEnter.Filter(down, IsEnter(e->code), e->altKey, e->repeat)) {
@@ -517,9 +565,8 @@ struct TWebBackend::TImpl {
         down ? self.keys.Press(e->code, e->key) : self.keys.Release(e->code, e->key);
     if (vk == 0)
       return EM_FALSE;
-    self.events.push_back(
-        TBackendEvent{down ? TBackendEvent::Kind::KeyDown : TBackendEvent::Kind::KeyUp, vk,
-                      ShiftStateOf(e->shiftKey, e->altKey, e->ctrlKey)});
+    self.Queue(TBackendEvent{down ? TBackendEvent::Kind::KeyDown : TBackendEvent::Kind::KeyUp, vk,
+                             ShiftStateOf(e->shiftKey, e->altKey, e->ctrlKey)});
     // Browser shortcuts stay the browser's.
     if (e->ctrlKey || e->metaKey)
       return EM_FALSE;
@@ -531,8 +578,8 @@ struct TWebBackend::TImpl {
     self.focus = type == EMSCRIPTEN_EVENT_FOCUS;
     // Keys released while the page was in the background never sent their release.
     self.keys.ReleaseAll();
-    self.events.push_back(TBackendEvent{self.focus ? TBackendEvent::Kind::Activate
-                                                   : TBackendEvent::Kind::Deactivate});
+    self.Queue(TBackendEvent{self.focus ? TBackendEvent::Kind::Activate
+                                        : TBackendEvent::Kind::Deactivate});
     return EM_FALSE;
   }
 
@@ -559,6 +606,7 @@ TWebBackend::TWebBackend() : impl_(std::make_unique<TImpl>()) {
 }
 
 TWebBackend::~TWebBackend() {
+  webMessageWaker = nullptr;
   CloseAudio();
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
@@ -652,15 +700,29 @@ void TWebBackend::PresentFrame(const TDirectDrawSurface& back, bool) {
   if (!impl_->shown.Update(back.Pixels(), back.Pitch(), w, h))
     return;
   const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-  if (impl_->rgba.size() != bytes)
-    impl_->rgba.assign(bytes, 0);
-  ExpandRGB565ToRGBA8888(back.Pixels(), back.Pitch(), impl_->rgba.data(), w * 4, w, h);
-  tobrix_web_present(impl_->rgba.data(), w, h);
+  if (impl_->rgbaBytes != bytes) {
+    impl_->rgba.reset(new uint8_t[bytes]);
+    impl_->rgbaBytes = bytes;
+  }
+  ExpandRGB565ToRGBA8888(back.Pixels(), back.Pitch(), impl_->rgba.get(), w * 4, w, h);
+  tobrix_web_present(impl_->rgba.get(), w, h);
   ++impl_->picturesShown;
 }
 
 uint64_t TWebBackend::PicturesShown() const {
   return impl_->picturesShown;
+}
+
+void TWebBackend::SetPictureResting(bool resting) {
+  impl_->resting = resting;
+}
+
+void TWebBackend::SetSliceTime(double milliseconds) {
+  impl_->sliceTime = milliseconds;
+}
+
+void TWebBackend::SetMessageWaker(void (*waker)()) {
+  webMessageWaker = waker;
 }
 
 void TWebBackend::InvalidateScreen() {
@@ -679,7 +741,7 @@ bool TWebBackend::ReadJoystick(int id, TJoystickState& state) {
   if (id != 0)
     return false;
   int32_t pad[5] = {};
-  if (!tobrix_web_read_gamepad(pad))
+  if (!tobrix_web_read_gamepad(pad, impl_->resting ? 1 : 0))
     return false;
   state = TJoystickState{pad[0], pad[1], pad[2], static_cast<uint32_t>(pad[3])};
   if (pad[4]) {
@@ -692,12 +754,14 @@ bool TWebBackend::ReadJoystick(int id, TJoystickState& state) {
 
 uint32_t TWebBackend::Milliseconds() {
   // performance.now(), whole milliseconds, wrapping at 2^32 as the frame clock expects.
-  return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
+  const double now = impl_->sliceTime >= 0 ? impl_->sliceTime : emscripten_get_now();
+  return static_cast<uint32_t>(static_cast<uint64_t>(now));
 }
 
 uint64_t TWebBackend::Microseconds() {
   // performance.now() is a double of milliseconds, finer than a millisecond.
-  return static_cast<uint64_t>(emscripten_get_now() * 1000.0);
+  const double now = impl_->sliceTime >= 0 ? impl_->sliceTime : emscripten_get_now();
+  return static_cast<uint64_t>(now * 1000.0);
 }
 
 void TWebBackend::ShowErrorBox(const std::string& caption, const std::string& text) {
