@@ -17,7 +17,7 @@
 
 #include "frame_conversion.h"
 #include <tobrix/backends/sdl_backend.h>
-#include <tobrix/backends/shown_frame.h>
+#include "shown_frame.h"
 #include <tobrix/platform/direct_draw.h>
 #include <tobrix/platform/direct_draw_surface.h>
 

@@ -149,8 +149,13 @@ public:
   /// dnFinalizing as far as the display is started. Nothing when it has none.
   void RemoveListener(TComponent* component);
 
-  // The window's messages that the display watches: first show, focus regained and
-  // the window handle's destruction.
+  /// Sends dnSurfaceSized once the settings are applied.
+  void Loaded() override;
+
+private:
+  // The window's messages that the display watches, passed on by the form that holds
+  // it: first show, focus regained and the window handle's destruction.
+  friend class TForm;
   /// The window is shown: the first show starts a display set to AutoInitialize.
   void WindowShown();
   /// The window got the focus back: a started display restores its surfaces.
@@ -158,10 +163,6 @@ public:
   /// The window handle is going: the display stops.
   void WindowDestroying();
 
-  /// Sends dnSurfaceSized once the settings are applied.
-  void Loaded() override;
-
-private:
   struct Listener {
     TComponent* component;
     TDXDrawNotifyEvent handler;

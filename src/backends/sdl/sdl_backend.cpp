@@ -26,7 +26,7 @@
 #include "frame_conversion.h"
 #include "frame_pacer.h"
 #include "virtual_keys.h"
-#include <tobrix/backends/shown_frame.h>
+#include "shown_frame.h"
 #include <tobrix/platform/direct_draw_surface.h>
 #include <tobrix/platform/exceptions.h>
 

@@ -14,7 +14,7 @@
 #include "frame_conversion.h"
 #include "web_key_table.h"
 #include "web_keys.h"
-#include <tobrix/backends/shown_frame.h>
+#include "shown_frame.h"
 #include <tobrix/platform/direct_draw_surface.h>
 #include <tobrix/platform/exceptions.h>
 
