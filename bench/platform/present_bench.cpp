@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "frame_conversion.h"
+#include "shown_frame.h"
 #include <tobrix/backends/sdl_backend.h>
-#include <tobrix/backends/shown_frame.h>
 #include <tobrix/platform/direct_draw.h>
 #include <tobrix/platform/direct_draw_surface.h>
 

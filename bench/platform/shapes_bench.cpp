@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <stdexcept>
 
 #include <tobrix/platform/direct_draw.h>
 #include <tobrix/platform/direct_draw_surface.h>
@@ -18,7 +19,10 @@ constexpr int32_t kWidth = 800, kHeight = 600;
 struct TBackSurface {
   TDirectDraw dd;
   TDirectDrawSurface surface{&dd};
-  TBackSurface() { surface.SetSize(kWidth, kHeight); }
+  TBackSurface() {
+    if (!surface.SetSize(kWidth, kHeight))
+      throw std::runtime_error("the 800x600 back surface cannot be made");
+  }
   TDirectDrawSurfaceCanvas& Canvas() {
     TDirectDrawSurfaceCanvas& canvas = surface.TextCanvas();
     canvas.Pen.Color = clYellow;

@@ -88,7 +88,10 @@ void RunMix(benchmark::State& state, int voices, int musicRate = 0) {
       samples[i] += fifth[i];
     const auto file = ogg_bytes::OggFile(samples, 2, musicRate, 0.4f);
     music.LoadFromMemory(file.data(), file.size(), "bench.ogg");
-    mixer.sound.PlayMusic(music, 80, true);
+    if (!mixer.sound.PlayMusic(music, 80, true)) {
+      state.SkipWithError("the music does not play");
+      return;
+    }
   }
   for (int i = 0; i < voices; ++i)
     mixer.sound.Play(mixer.wave, 40 + i * 7, true);

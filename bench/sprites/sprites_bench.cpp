@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <stdexcept>
 
 #include "allocation_counter.h"
 #include <tobrix/platform/direct_draw.h>
@@ -43,7 +44,8 @@ struct TSequence {
 // direction, so about a quarter of them is on it, and one 64 x 64 collider in the middle.
 struct TScene {
   TScene(int32_t count, bool deep) {
-    surface.SetSize(800, 600);
+    if (!surface.SetSize(800, 600))
+      throw std::runtime_error("the 800x600 surface cannot be made");
     engine().BindSurface(&surface);
     collider = new TBenchSprite(&engine());
     collider->X = 368;

@@ -13,9 +13,10 @@
 #include <tobrix/platform/direct_draw_surface.h>
 #include <tobrix/platform/direct_draw_surface_canvas.h>
 #include <tobrix/platform/dx_input.h>
-#include <tobrix/sound/dx_sound.h>
 #include <tobrix/platform/dx_timer.h>
 #include <tobrix/platform/dxdraw.h>
+#include <tobrix/platform/exceptions.h>
+#include <tobrix/sound/dx_sound.h>
 #include <tobrix/sprites/dx_sprite_engine.h>
 
 using namespace tobrix;
@@ -67,7 +68,10 @@ void TMainForm::ReadState() {
   DXInput->Keyboard.Enabled = d.DXInput.KeyboardEnabled;
   DXInput->Keyboard.BindInputStates = d.DXInput.KeyboardBindInputStates;
   DXInput->Keyboard.ForceFeedback = d.DXInput.KeyboardForceFeedback;
-  DXInput->Keyboard.ReadAssigns(d.DXInput.KeyboardAssigns.data(), d.DXInput.KeyboardAssigns.size());
+  if (!DXInput->Keyboard.ReadAssigns(d.DXInput.KeyboardAssigns.data(),
+                                     d.DXInput.KeyboardAssigns.size()))
+    throw EFilerError(std::string("The stored key table of ") + d.DXInput.Name +
+                      " has the wrong size");
   DXInput->Joystick = d.DXInput.Joystick;
   DXInput->Mouse = d.DXInput.Mouse;
 

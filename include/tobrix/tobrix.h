@@ -61,7 +61,6 @@
 #include <tobrix/sprites/sprite_pool.h>
 
 #include <tobrix/backends/offscreen_backend.h>
-#include <tobrix/backends/shown_frame.h>
 #ifdef __EMSCRIPTEN__
 #include <tobrix/backends/run_in_browser.h>
 #include <tobrix/backends/web_backend.h>

@@ -1,4 +1,4 @@
-#include <tobrix/backends/shown_frame.h>
+#include "shown_frame.h"
 
 #include <cstddef>
 #include <cstring>

@@ -39,7 +39,7 @@ public:
   // Reads the bitmap with ReadImage.
   void LoadFromStream(TStream& stream) override { ReadImage(stream); }
   // A TDIB sharing this one's image.
-  std::unique_ptr<TGraphic> Clone() const override;
+  [[nodiscard]] std::unique_ptr<TGraphic> Clone() const override;
   // Makes the image drawable, then copies the rectangle source of it to (0, 0) of
   // target, each pixel converted with RGBToNative. Targets of 8, 16, 24 and 32
   // bits per pixel are drawn; others are left as they are.

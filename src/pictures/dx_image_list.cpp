@@ -1,5 +1,7 @@
 #include <tobrix/pictures/dx_image_list.h>
 
+#include "owner_display.h"
+
 namespace tobrix {
 
 TCustomDXImageList::TCustomDXImageList(TComponent* owner)
@@ -21,6 +23,13 @@ void TCustomDXImageList::SetDXDraw(TCustomDXDraw* value) {
     dxDraw_->AddListener(
         [this](TCustomDXDraw* sender, TDXDrawNotifyType kind) { DisplayNotify(sender, kind); },
         this);
+}
+
+void TCustomDXImageList::Loaded() {
+  TComponent::Loaded();
+  if (dxDraw_ == nullptr)
+    if (TCustomDXDraw* display = OwnerDisplay(*this))
+      SetDXDraw(display);
 }
 
 void TCustomDXImageList::Notification(TComponent* component, TOperation operation) {

@@ -12,13 +12,13 @@ TDXTimer::~TDXTimer() {
   Stop();
 }
 
-uint32_t TDXTimer::Now() {
+uint32_t TDXTimer::Now() const {
   if (Clock)
     return Clock();
   return Application ? Application->Backend().Milliseconds() : 0;
 }
 
-uint64_t TDXTimer::NowMicroseconds() {
+uint64_t TDXTimer::NowMicroseconds() const {
   if (Clock || !Application)
     return uint64_t{Now()} * 1000;
   return Application->Backend().Microseconds();

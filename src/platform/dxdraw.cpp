@@ -186,7 +186,9 @@ void TCustomDXDraw::Initialize() {
   surfaceInitialized_ = true;
   Notify(dnSurfaceInitialized);
   initializing_ = false;
-  Restore();
+  // The first restore pass. Should it fail, the surfaces stay lost and ReadyToDraw
+  // tries again before every frame, so its result is not needed here.
+  static_cast<void>(Restore());
 }
 
 void TCustomDXDraw::Finalize() {
@@ -233,9 +235,10 @@ bool TCustomDXDraw::ReadyToDraw() {
     return false;
   if (!primary_ || !back_)
     return false;
+  // Lost surfaces are brought back first; a frame can be drawn only if that worked.
   if (primary_->IsLost() || back_->IsLost())
-    Restore();
-  return !primary_->IsLost() && !back_->IsLost();
+    return Restore() && !primary_->IsLost() && !back_->IsLost();
+  return true;
 }
 
 bool TCustomDXDraw::Restore() {
@@ -275,8 +278,10 @@ void TCustomDXDraw::WindowShown() {
 }
 
 void TCustomDXDraw::WindowActivated() {
+  // A surface that cannot be restored now stays lost; ReadyToDraw tries again before
+  // the next frame.
   if (initialized_ && !initializing_ && !finalizing_)
-    Restore();
+    static_cast<void>(Restore());
 }
 
 void TCustomDXDraw::WindowDestroying() {

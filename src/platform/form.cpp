@@ -26,6 +26,14 @@ void TForm::Load() {
   ReadState();
   for (int i = 0; i < ComponentCount(); ++i)
     Components(i)->Loaded();
+  // A form given no client size shows its one display's picture at its own size.
+  std::vector<TCustomDXDraw*> displays;
+  ForEachDisplay([&displays](TCustomDXDraw& d) { displays.push_back(&d); });
+  if (ClientWidth == 0 && ClientHeight == 0 && displays.size() == 1) {
+    const TCustomDXDraw& display = *displays.front();
+    ClientWidth = display.SurfaceWidth > 0 ? display.SurfaceWidth : display.Display.Width;
+    ClientHeight = display.SurfaceHeight > 0 ? display.SurfaceHeight : display.Display.Height;
+  }
   if (Application)
     Application->Backend().CreateMainWindow(Caption, ClientWidth, ClientHeight);
   handleAllocated_ = true;

@@ -140,7 +140,7 @@ void TBackgroundSprite::Render() {
   }
 }
 
-TRect TBackgroundSprite::GetBounds() {
+TRect TBackgroundSprite::GetBounds() const {
   if (Tiled)
     return Engine() ? Engine()->TargetRect() : TRect{};
   if (!Image)

@@ -1,5 +1,7 @@
 #include <tobrix/sprites/dx_sprite_engine.h>
 
+#include "owner_display.h"
+
 namespace tobrix {
 
 TCustomDXSpriteEngine::TCustomDXSpriteEngine(TComponent* owner)
@@ -22,6 +24,13 @@ void TCustomDXSpriteEngine::SetDXDraw(TCustomDXDraw* display) {
     dxDraw_->AddListener(
         [this](TCustomDXDraw* sender, TDXDrawNotifyType kind) { DisplayNotify(sender, kind); },
         this);
+}
+
+void TCustomDXSpriteEngine::Loaded() {
+  TComponent::Loaded();
+  if (dxDraw_ == nullptr)
+    if (TCustomDXDraw* display = OwnerDisplay(*this))
+      SetDXDraw(display);
 }
 
 void TCustomDXSpriteEngine::MoveAll(int32_t moveCount) { engine_->MoveTree(moveCount); }

@@ -117,7 +117,7 @@ int32_t TImageSprite::CurrentPattern() const {
   return FrameStart + static_cast<int32_t>(FramePos);
 }
 
-TRect TImageSprite::ImageRect() {
+TRect TImageSprite::ImageRect() const {
   TRect r = GetBounds();
   if (!Image)
     return r;
@@ -157,7 +157,7 @@ void TImageSprite::Advance(int32_t moveCount) {
   }
 }
 
-TRect TImageSprite::GetBounds() {
+TRect TImageSprite::GetBounds() const {
   int32_t ax = static_cast<int32_t>(AbsoluteX());
   int32_t ay = static_cast<int32_t>(AbsoluteY());
   if (Tiled && Engine()) {

@@ -108,7 +108,7 @@ void TSprite::Render() {}
 
 void TSprite::Advance(int32_t) {}
 
-TRect TSprite::GetBounds() {
+TRect TSprite::GetBounds() const {
   // The casts truncate toward zero, as positions meeting the surface must.
   return Bounds(static_cast<int32_t>(AbsoluteX()), static_cast<int32_t>(AbsoluteY()), Width,
                 Height);

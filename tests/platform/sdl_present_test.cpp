@@ -170,7 +170,7 @@ protected:
     ASSERT_EQ(backend_->PresentPath(), GetParam());
     backend_->ShowMainWindow();
     ASSERT_TRUE(reader_.Open());
-    back_.SetSize(kWidth, kHeight);
+    ASSERT_TRUE(back_.SetSize(kWidth, kHeight));
   }
 
   TDirectDraw dd_{16};
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, SdlPresentTest,
 TEST(SdlPresent, BothPathsShowTheSamePixels) {
   TDirectDraw dd(16);
   TDirectDrawSurface back(&dd);
-  back.SetSize(kWidth, kHeight);
+  ASSERT_TRUE(back.SetSize(kWidth, kHeight));
   Paint(back, 12345);
   std::vector<uint32_t> screens[2];
   const Path paths[2] = {Path::Renderer, Path::WindowSurface};

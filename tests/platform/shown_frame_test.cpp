@@ -4,7 +4,7 @@
 #include <tuple>
 #include <vector>
 
-#include <tobrix/backends/shown_frame.h>
+#include "shown_frame.h"
 
 using namespace tobrix;
 

@@ -228,7 +228,8 @@ void TOrbForm::DXDrawInitialize(TObject*) {
   if (Music.Empty()) {
     try {
       Music.LoadFromFile(SoundFolder + "/theme.ogg");
-      DXSound->PlayMusic(Music, 45, true, 1500);
+      // False only without a sound output, where the game plays on in silence anyway.
+      static_cast<void>(DXSound->PlayMusic(Music, 45, true, 1500));
     } catch (const std::exception& e) {
       if (Application)
         Application->ShowException(e);

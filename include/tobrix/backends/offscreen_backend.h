@@ -1,13 +1,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <tobrix/backends/shown_frame.h>
 #include <tobrix/export.h>
 #include <tobrix/platform/backend.h>
 
@@ -22,10 +21,13 @@ public:
   /// down and no joystick, and whose screen offers 640x480, 800x600 and 1024x768 at
   /// 16 bits and 800x600 at 32 bits.
   TOffscreenBackend();
+  ~TOffscreenBackend() override;
+  TOffscreenBackend(const TOffscreenBackend&) = delete;
+  TOffscreenBackend& operator=(const TOffscreenBackend&) = delete;
 
   // --- Driven by the caller ---
   /// Queues a message for PollEvent and WaitEvent.
-  void QueueEvent(const TBackendEvent& event) { events_.push_back(event); }
+  void QueueEvent(const TBackendEvent& event);
   /// Queues a key-down message for key (a virtual-key code) with shift held. The key
   /// does not count as held (see SetKeyDown).
   void QueueKeyDown(uint16_t key, TShiftState shift = 0);
@@ -35,7 +37,7 @@ public:
   /// input is a tap that the next poll sees. Setting a held key down again is no press.
   void SetKeyDown(uint16_t key, bool down);
   /// Lets go of every key.
-  void ReleaseAllKeys() { keys_.fill(false); }
+  void ReleaseAllKeys();
   /// Moves the pointer to x, y (pixels of the picture) and queues the MouseMove message
   /// a real mouse gives, with the modifiers held among the keys (see SetKeyDown).
   void MoveMouse(int x, int y);
@@ -44,14 +46,11 @@ public:
   /// letting go of one that is up, queues nothing.
   void SetMouseButton(TMouseButton button, bool down);
   /// Sets whether the main window has the input focus (HasFocus).
-  void SetFocus(bool focus) { focus_ = focus; }
+  void SetFocus(bool focus);
   /// Plugs in joystick 0 in state, or pulls it out (nothing).
-  void SetJoystick(std::optional<TJoystickState> state) { joystick_ = state; }
+  void SetJoystick(std::optional<TJoystickState> state);
   /// Sets the clock (Milliseconds) to ms; Microseconds reads ms * 1000.
-  void SetTime(uint32_t ms) {
-    now_ = ms;
-    subMillisecond_ = 0;
-  }
+  void SetTime(uint32_t ms);
   /// Moves the clock on by us microseconds: Microseconds by exactly that, Milliseconds
   /// (through AdvanceTime) by the whole milliseconds passed.
   void AdvanceMicroseconds(uint64_t us);
@@ -59,24 +58,21 @@ public:
   /// frames those milliseconds hold (see below), at a bounded cost.
   void AdvanceTime(uint32_t ms);
   /// The modes the screen offers; SetDisplayMode refuses every other mode.
-  void SetDisplayModesOffered(std::vector<TVideoMode> modes) { modes_ = std::move(modes); }
+  void SetDisplayModesOffered(std::vector<TVideoMode> modes);
   /// Modes that the screen lists but refuses to switch to.
-  void SetDisplayModesRefused(std::vector<TVideoMode> modes) { refused_ = std::move(modes); }
+  void SetDisplayModesRefused(std::vector<TVideoMode> modes);
   /// Every mode SetDisplayMode was asked for, in order.
-  const std::vector<TVideoMode>& DisplayModesTried() const { return tried_; }
+  const std::vector<TVideoMode>& DisplayModesTried() const;
   /// When set, no window can be made.
-  void SetWindowFailure(std::string reason) { windowFailure_ = std::move(reason); }
+  void SetWindowFailure(std::string reason);
   /// Called by WaitEvent when the queue is empty; without it WaitEvent returns a quit
   /// message, so that a loop with nothing left to do ends instead of waiting forever.
   std::function<void()> OnWait;
   /// When set, error boxes stay open as they do in a browser page, ErrorBoxOpen being
   /// true, until CloseErrorBox has closed each of them, the oldest first.
-  void SetErrorBoxesStayOpen(bool stayOpen) { boxesStayOpen_ = stayOpen; }
+  void SetErrorBoxesStayOpen(bool stayOpen);
   /// Closes the oldest error box still open; nothing when none is.
-  void CloseErrorBox() {
-    if (openBoxes_ > 0)
-      --openBoxes_;
-  }
+  void CloseErrorBox();
   /// Called for every error box after it is recorded.
   std::function<void(const std::string& caption, const std::string& text)> OnErrorBox;
 
@@ -89,82 +85,54 @@ public:
     std::string text;
   };
   /// Every error box shown, the oldest first.
-  const std::vector<ErrorBox>& ErrorBoxes() const { return errorBoxes_; }
+  const std::vector<ErrorBox>& ErrorBoxes() const;
   /// Every PresentFrame call, and those that put a picture on the screen: a frame equal
   /// to the picture already there is not copied again.
-  int PresentCount() const { return presentCount_; }
+  int PresentCount() const;
   /// The PresentFrame calls that put a picture on the screen (see PresentCount).
-  int ShownCount() const { return shownCount_; }
+  int ShownCount() const;
   /// The last frame presented: RGB565 pixels, rows top to bottom, no padding.
-  const std::vector<uint16_t>& Screen() const { return screen_.Pixels(); }
+  const std::vector<uint16_t>& Screen() const;
   /// The width of Screen in pixels; 0 before the first frame.
-  int ScreenWidth() const { return screen_.Width(); }
+  int ScreenWidth() const;
   /// The height of Screen in pixels; 0 before the first frame.
-  int ScreenHeight() const { return screen_.Height(); }
+  int ScreenHeight() const;
   /// Whether the main window has been made and not destroyed.
-  bool WindowExists() const { return windowExists_; }
+  bool WindowExists() const;
   /// Whether the main window is shown.
-  bool WindowShown() const { return windowShown_; }
+  bool WindowShown() const;
   /// Whether the mouse pointer is shown over the window.
-  bool CursorVisible() const { return cursorVisible_; }
+  bool CursorVisible() const;
   /// The mode the screen was switched to, or none (before a switch or after a restore).
-  std::optional<TVideoMode> Mode() const { return mode_; }
+  std::optional<TVideoMode> Mode() const;
   /// The caption the main window was made with.
-  const std::string& WindowCaption() const { return caption_; }
+  const std::string& WindowCaption() const;
 
   // --- TBackend ---
   // As the interface says, with what the caller set above: PresentFrame keeps a
   // 16-bit frame in Screen, ShowErrorBox records the box in ErrorBoxes and calls
   // OnErrorBox.
   void CreateMainWindow(const std::string& caption, int clientWidth, int clientHeight) override;
-  void ShowMainWindow() override { windowShown_ = true; }
-  void DestroyMainWindow() override { windowExists_ = windowShown_ = false; }
-  void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
-  bool HasFocus() override { return focus_; }
-  bool PollEvent(TBackendEvent& event) override;
+  void ShowMainWindow() override;
+  void DestroyMainWindow() override;
+  void SetCursorVisible(bool visible) override;
+  [[nodiscard]] bool HasFocus() const override;
+  [[nodiscard]] bool PollEvent(TBackendEvent& event) override;
   void WaitEvent(TBackendEvent& event) override;
   void PostQuit() override;
-  std::vector<TVideoMode> DisplayModes() override { return modes_; }
-  bool SetDisplayMode(const TVideoMode& mode) override;
-  void RestoreDisplayMode() override { mode_.reset(); }
+  std::vector<TVideoMode> DisplayModes() const override;
+  [[nodiscard]] bool SetDisplayMode(const TVideoMode& mode) override;
+  void RestoreDisplayMode() override;
   void PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) override;
-  void ReadKeyboard(std::array<bool, 256>& down) override { down = keys_; }
+  void ReadKeyboard(std::array<bool, 256>& down) override;
   void ReadKeyPresses(std::array<bool, 256>& pressed) override;
-  bool ReadJoystick(int id, TJoystickState& state) override;
-  uint32_t Milliseconds() override { return now_; }
-  uint64_t Microseconds() override { return uint64_t{now_} * 1000 + subMillisecond_; }
+  [[nodiscard]] bool ReadJoystick(int id, TJoystickState& state) override;
+  uint32_t Milliseconds() const override;
+  uint64_t Microseconds() const override;
   void ShowErrorBox(const std::string& caption, const std::string& text) override;
-  void InvalidateScreen() override { screen_.Forget(); }
-  bool ErrorBoxOpen() override { return openBoxes_ > 0; }
+  void InvalidateScreen() override;
+  [[nodiscard]] bool ErrorBoxOpen() const override;
 
-private:
-  std::deque<TBackendEvent> events_;
-  std::array<bool, 256> keys_{};
-  std::array<bool, 256> pressed_{}; // keys gone down since the last ReadKeyPresses
-  int mouseX_ = 0;
-  int mouseY_ = 0;
-  std::array<bool, 3> mouseButtons_{};
-  uint32_t subMillisecond_ = 0; // microseconds past now_
-  bool focus_ = true;
-  std::optional<TJoystickState> joystick_;
-  uint32_t now_ = 0;
-  std::vector<TVideoMode> modes_;
-  std::vector<TVideoMode> refused_;
-  std::vector<TVideoMode> tried_;
-  std::optional<TVideoMode> mode_;
-  std::string windowFailure_;
-  std::vector<ErrorBox> errorBoxes_;
-  bool boxesStayOpen_ = false;
-  int openBoxes_ = 0;
-  int presentCount_ = 0;
-  int shownCount_ = 0;
-  TShownFrame screen_;
-  bool windowExists_ = false;
-  bool windowShown_ = false;
-  bool cursorVisible_ = true;
-  std::string caption_;
-
-public:
   // The audio sink. What the sound device mixes is pulled here as the clock advances:
   // AdvanceTime(ms) pulls the frames those milliseconds hold at TAudioSource::kSampleRate
   // (the fraction of a frame carried to the next call), SetTime pulls nothing. MixAudio
@@ -179,51 +147,40 @@ public:
 
   /// Whether OpenAudio succeeds (true at first); false plays a machine without sound.
   /// Takes effect at the next OpenAudio.
-  void SetAudioAvailable(bool available) { audioAvailable_ = available; }
+  void SetAudioAvailable(bool available);
   /// Whether an audio output is open (a source attached).
-  bool AudioOpen() const { return audioSource_ != nullptr; }
+  bool AudioOpen() const;
   /// Pulls frames frames from the open source now; nothing without one.
-  void MixAudio(int frames) { PullAudio(frames > 0 ? static_cast<uint64_t>(frames) : 0); }
+  void MixAudio(int frames);
   /// Whether the pulled samples are kept in AudioRecorded (false at first).
-  void SetAudioRecording(bool recording) { audioRecording_ = recording; }
+  void SetAudioRecording(bool recording);
   /// The samples pulled while recording, left and right interleaved, oldest first: the
   /// last AudioRecordingWindow frames of them at most.
   const std::vector<int16_t>& AudioRecorded() const;
   /// Forgets the recorded samples.
-  void ClearAudioRecorded() { audioRecorded_.clear(); }
+  void ClearAudioRecorded();
   /// How many of the last pulled frames AudioRecorded keeps, and the longest pull
   /// that is mixed whole (60 seconds at first).
-  uint64_t AudioRecordingWindow() const { return audioWindow_; }
+  uint64_t AudioRecordingWindow() const;
   /// Sets AudioRecordingWindow (at least one frame).
-  void SetAudioRecordingWindow(uint64_t frames) { audioWindow_ = frames > 0 ? frames : 1; }
+  void SetAudioRecordingWindow(uint64_t frames);
   /// Every frame pulled since the back end was made, recorded or not, mixed or not.
-  uint64_t AudioFramesMixed() const { return audioFramesMixed_; }
+  uint64_t AudioFramesMixed() const;
   /// The frames pulled with any sample other than 0, recorded or not. Frames skipped
   /// by a pull longer than the window are not among them.
-  uint64_t AudioFramesAudible() const { return audioFramesAudible_; }
+  uint64_t AudioFramesAudible() const;
   /// The frames the source was asked to compute (MixAudio of the source): the work
   /// done, which idle pulls and skipped frames do not add to.
-  uint64_t AudioFramesComputed() const { return audioFramesComputed_; }
+  uint64_t AudioFramesComputed() const;
 
   /// Attaches source as the audio output, unless audio was made unavailable.
-  bool OpenAudio(TAudioSource& source) override;
+  [[nodiscard]] bool OpenAudio(TAudioSource& source) override;
   /// Detaches the source.
-  void CloseAudio() override { audioSource_ = nullptr; }
+  void CloseAudio() override;
 
 private:
-  TAudioSource* audioSource_ = nullptr; // not owned
-  bool audioAvailable_ = true;
-  bool audioRecording_ = false;
-  void PullAudio(uint64_t frames);
-
-  mutable std::vector<int16_t> audioRecorded_; // trimmed to the window when read
-  uint64_t audioWindow_ = uint64_t{60} * TAudioSource::kSampleRate;
-  uint64_t audioFramesMixed_ = 0;
-  uint64_t audioFramesAudible_ = 0;
-  uint64_t audioFramesComputed_ = 0;
-  uint64_t audioClockMs_ = 0;     // milliseconds advanced while an output was open
-  uint64_t audioClockFrames_ = 0; // frames pulled for them
-  std::array<int16_t, 1024 * TAudioSource::kChannels> audioBlock_{};
+  struct TImpl;
+  std::unique_ptr<TImpl> impl_;
 };
 
 } // namespace tobrix

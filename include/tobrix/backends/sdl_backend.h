@@ -46,23 +46,23 @@ public:
   void ShowMainWindow() override;
   void DestroyMainWindow() override;
   void SetCursorVisible(bool visible) override;
-  bool HasFocus() override;
+  [[nodiscard]] bool HasFocus() const override;
 
-  bool PollEvent(TBackendEvent& event) override;
+  [[nodiscard]] bool PollEvent(TBackendEvent& event) override;
   void WaitEvent(TBackendEvent& event) override;
   void PostQuit() override;
 
-  std::vector<TVideoMode> DisplayModes() override;
-  bool SetDisplayMode(const TVideoMode& mode) override;
+  std::vector<TVideoMode> DisplayModes() const override;
+  [[nodiscard]] bool SetDisplayMode(const TVideoMode& mode) override;
   void RestoreDisplayMode() override;
   void PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) override;
 
   void ReadKeyboard(std::array<bool, 256>& down) override;
   void ReadKeyPresses(std::array<bool, 256>& pressed) override;
-  bool ReadJoystick(int id, TJoystickState& state) override;
+  [[nodiscard]] bool ReadJoystick(int id, TJoystickState& state) override;
 
-  uint32_t Milliseconds() override;
-  uint64_t Microseconds() override;
+  uint32_t Milliseconds() const override;
+  uint64_t Microseconds() const override;
 
   void ShowErrorBox(const std::string& caption, const std::string& text) override;
   void InvalidateScreen() override;
@@ -100,7 +100,7 @@ public:
   /// Opens SDL's default audio output in the source's format (SDL converts where the
   /// card wants another); its audio thread pulls from source. False, with nothing
   /// printed, where SDL finds no audio device.
-  bool OpenAudio(TAudioSource& source) override;
+  [[nodiscard]] bool OpenAudio(TAudioSource& source) override;
   /// Closes the output; SDL waits for a pull in progress to end.
   void CloseAudio() override;
   /// Holds off SDL's audio thread (SDL_LockAudioDevice).

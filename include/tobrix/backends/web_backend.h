@@ -36,16 +36,16 @@ public:
   void ShowMainWindow() override;
   void DestroyMainWindow() override;
   void SetCursorVisible(bool visible) override;
-  bool HasFocus() override;
+  [[nodiscard]] bool HasFocus() const override;
 
-  bool PollEvent(TBackendEvent& event) override;
+  [[nodiscard]] bool PollEvent(TBackendEvent& event) override;
   /// Nothing can block in a browser: hands back a queued message, or else a quit
   /// message, since a loop that waits here would never let the page run.
   void WaitEvent(TBackendEvent& event) override;
   void PostQuit() override;
 
-  std::vector<TVideoMode> DisplayModes() override;
-  bool SetDisplayMode(const TVideoMode& mode) override;
+  std::vector<TVideoMode> DisplayModes() const override;
+  [[nodiscard]] bool SetDisplayMode(const TVideoMode& mode) override;
   void RestoreDisplayMode() override;
   /// Counts the frame in window.tobrixStatus.frames; puts it on the canvas when it
   /// differs from the picture there.
@@ -54,16 +54,16 @@ public:
 
   void ReadKeyboard(std::array<bool, 256>& down) override;
   void ReadKeyPresses(std::array<bool, 256>& pressed) override;
-  bool ReadJoystick(int id, TJoystickState& state) override;
+  [[nodiscard]] bool ReadJoystick(int id, TJoystickState& state) override;
 
-  uint32_t Milliseconds() override;
-  uint64_t Microseconds() override;
+  uint32_t Milliseconds() const override;
+  uint64_t Microseconds() const override;
 
   /// Queues the error for the page's modal dialog, which shows the boxes one at a
   /// time in order, and writes "error: TEXT" to the console; returns at once.
   /// ErrorBoxOpen stays true until the last box waiting has been closed.
   void ShowErrorBox(const std::string& caption, const std::string& text) override;
-  bool ErrorBoxOpen() override;
+  [[nodiscard]] bool ErrorBoxOpen() const override;
 
   /// Tells the page that the program has ended.
   void ReportEnded();
@@ -94,7 +94,7 @@ public:
   /// source between animation frames (no lock is needed: the page has one thread).
   /// The browser keeps it silent until the user's first key, click or touch on the
   /// page. False where the browser offers no Web Audio.
-  bool OpenAudio(TAudioSource& source) override;
+  [[nodiscard]] bool OpenAudio(TAudioSource& source) override;
   /// Closes the page's audio output.
   void CloseAudio() override;
 

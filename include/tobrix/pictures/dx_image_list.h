@@ -15,7 +15,8 @@ namespace tobrix {
 /// that is destroyed (dnDestroying).
 class TOBRIX_API TCustomDXImageList : public TComponent {
 public:
-  /// An image list owned by owner, with an empty picture collection and no display.
+  /// An image list owned by owner, with an empty picture collection and no display
+  /// yet (see Loaded).
   explicit TCustomDXImageList(TComponent* owner);
   /// Unregisters from the display (a started one then frees the pictures' surfaces)
   /// and destroys the pictures.
@@ -27,6 +28,9 @@ public:
   /// Unregisters from the display it had, then registers with value, which replays
   /// its state at once: a started display activates the pictures and rebuilds them.
   void SetDXDraw(TCustomDXDraw* value);
+  /// At the end of loading, an image list given no display takes its owner's, when the
+  /// owner (the form) has exactly one.
+  void Loaded() override;
 
   /// The pictures; the reference lives as long as the image list.
   TPictureCollection& Items() { return *items_; }

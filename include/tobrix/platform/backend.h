@@ -79,8 +79,8 @@ struct TOBRIX_API TJoystickState {
 ///   animation frames, since a page cannot be waited on;
 /// - TOffscreenBackend: no window at all, driven by its caller; tests and tools run
 ///   the real program on it.
-/// The rules that the SDL and browser back ends share (Alt+Enter, the d-pad, the mode
-/// list, the shift state) are in backend_rules.h.
+/// The SDL and browser back ends follow the same rules for Alt+Enter, the d-pad, the
+/// modes offered and the shift state; those rules are kept inside the library.
 class TOBRIX_API TBackend {
 public:
   virtual ~TBackend() = default;
@@ -96,10 +96,10 @@ public:
   /// Shows or hides the mouse pointer over the main window.
   virtual void SetCursorVisible(bool visible) = 0;
   /// Whether the main window has the input focus.
-  virtual bool HasFocus() = 0;
+  [[nodiscard]] virtual bool HasFocus() const = 0;
 
   /// Takes the next queued message into event; false when none is queued.
-  virtual bool PollEvent(TBackendEvent& event) = 0;
+  [[nodiscard]] virtual bool PollEvent(TBackendEvent& event) = 0;
   /// Takes the next message into event. WaitEvent blocks until one arrives; a back end
   /// that cannot block (or has nothing that could ever arrive) hands back a quit message
   /// instead.
@@ -110,9 +110,9 @@ public:
   // The screen: the modes it offers, switching to one (false when refused), going
   // back to the mode it had, and showing a finished frame.
   /// The modes the screen offers.
-  virtual std::vector<TVideoMode> DisplayModes() = 0;
+  virtual std::vector<TVideoMode> DisplayModes() const = 0;
   /// Switches the screen to mode; false when the screen refuses it.
-  virtual bool SetDisplayMode(const TVideoMode& mode) = 0;
+  [[nodiscard]] virtual bool SetDisplayMode(const TVideoMode& mode) = 0;
   /// Puts back the mode the screen had before SetDisplayMode.
   virtual void RestoreDisplayMode() = 0;
   /// Puts the finished frame back on the screen, after the screen's refresh when
@@ -135,14 +135,14 @@ public:
   /// A back end that keeps no such record reports none.
   virtual void ReadKeyPresses(std::array<bool, 256>& pressed) { pressed.fill(false); }
   /// The state of joystick id (counted from 0); false when there is no such joystick.
-  virtual bool ReadJoystick(int id, TJoystickState& state) = 0;
+  [[nodiscard]] virtual bool ReadJoystick(int id, TJoystickState& state) = 0;
 
   /// The millisecond clock (wraps around at 2^32).
-  virtual uint32_t Milliseconds() = 0;
+  virtual uint32_t Milliseconds() const = 0;
   /// A finer clock for measuring the time between frames: microseconds, counted from
   /// the same start as Milliseconds where the back end has nothing finer (the
   /// millisecond clock times 1000, wrapping with it).
-  virtual uint64_t Microseconds() { return uint64_t{Milliseconds()} * 1000; }
+  virtual uint64_t Microseconds() const { return uint64_t{Milliseconds()} * 1000; }
 
   /// A modal error box captioned caption showing text; the text also goes where the
   /// back end writes its diagnostics (standard error, the browser's console). Every
@@ -159,13 +159,13 @@ public:
   virtual void ShowErrorBox(const std::string& caption, const std::string& text) = 0;
   /// Whether an error box shown by ShowErrorBox is still waiting to be closed. Always
   /// false where ShowErrorBox returns only once its box is closed.
-  virtual bool ErrorBoxOpen() { return false; }
+  [[nodiscard]] virtual bool ErrorBoxOpen() const { return false; }
 
   /// Starts an audio output that pulls its samples from source (in the format
   /// TAudioSource describes) until CloseAudio. False where there is no audio device
   /// (the default: a back end without sound); the caller then stays silent. source is
   /// not owned and must outlive the output. At most one output is open at a time.
-  virtual bool OpenAudio(TAudioSource& source) {
+  [[nodiscard]] virtual bool OpenAudio(TAudioSource& source) {
     (void)source;
     return false;
   }

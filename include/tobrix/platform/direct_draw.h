@@ -47,7 +47,7 @@ private:
   friend class TDirectDrawSurface;
   /// Reserves bytes in video memory (or system memory when asked or when video memory
   /// is full). Returns false when neither can hold them; inSystemMemory tells where.
-  bool Reserve(int64_t bytes, bool& inSystemMemory);
+  [[nodiscard]] bool Reserve(int64_t bytes, bool& inSystemMemory);
   void Release(int64_t bytes, bool inSystemMemory);
 
   int bitCount_;

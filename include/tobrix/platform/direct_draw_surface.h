@@ -50,7 +50,7 @@ public:
   /// Makes (or remakes) the surface at w x h; its pixels start as 0. Returns false
   /// when no surface of that size can be made (empty size, or neither video nor
   /// system memory can hold it).
-  bool SetSize(int32_t w, int32_t h);
+  [[nodiscard]] bool SetSize(int32_t w, int32_t h);
   /// Gives the pixels and the memory budget back; the surface then does not exist.
   void Free();
 
@@ -87,14 +87,14 @@ public:
   void MarkLost() { lost_ = true; }
   /// Brings a lost surface back; its pixels are undefined afterwards (cleared to 0
   /// here). Returns whether the surface is usable.
-  bool Restore();
+  [[nodiscard]] bool Restore();
 
   /// Sets every pixel to the raw value. Does nothing on a lost or missing surface.
   void FillSurface(uint32_t rawValue);
 
   /// Locks rect (the whole surface for nullptr). Fails when the surface does not
   /// exist, is lost, is already locked, or the rectangle is not inside it.
-  bool Lock(const TRect* rect, TSurfaceLock& out);
+  [[nodiscard]] bool Lock(const TRect* rect, TSurfaceLock& out);
   /// Ends the lock; the lock's Bits may no longer be used.
   void Unlock();
   /// Whether a lock is held.
@@ -129,7 +129,7 @@ public:
 
   /// The drawing context that text output needs. Fails on a lost, locked or missing
   /// surface. Every successful AcquireDC is matched by ReleaseDC.
-  bool AcquireDC();
+  [[nodiscard]] bool AcquireDC();
   /// Hands the drawing context back.
   void ReleaseDC();
   /// Whether the drawing context is taken.

@@ -87,15 +87,19 @@ TOBRIX_API TKeyAssignList DefaultKeyAssigns();
 struct TOBRIX_API TKeyboardSettings {
   bool Enabled = true;         ///< The keyboard is read at all.
   bool BindInputStates = true; ///< Its keys set input states (through Assigns).
-  bool ForceFeedback = false;  ///< Stored; a keyboard has no force feedback.
   /// The keys of every state: DefaultKeyAssigns until replaced (a stored table read
   /// with ReadAssigns replaces it whole).
   TKeyAssignList Assigns = DefaultKeyAssigns();
 
+  // --- A setting of a form description that this engine accepts and ignores ---
+  /// Force feedback on the keyboard. \note Accepted so that stored descriptions load;
+  /// it has no effect: a keyboard has no force feedback.
+  bool ForceFeedback = false;
+
   /// Takes the key table from its stored form: 36 x 3 little-endian 32-bit integers,
   /// state after state, slot 1 to slot 3 (432 bytes). Returns false, leaving the
   /// table as it was, when the size is wrong.
-  bool ReadAssigns(const uint8_t* bytes, size_t size);
+  [[nodiscard]] bool ReadAssigns(const uint8_t* bytes, size_t size);
 };
 
 /// How a joystick takes part in the input states: each axis, scaled from the range
@@ -104,25 +108,46 @@ struct TOBRIX_API TKeyboardSettings {
 struct TOBRIX_API TJoystickSettings {
   bool Enabled = true;         ///< The joystick is read at all.
   bool BindInputStates = true; ///< Its axes and buttons set input states.
-  bool ForceFeedback = false;  ///< Stored; no effects are played.
   int ID = 0;                  ///< Which joystick, counted from 0.
-  bool AutoCenter = true;      ///< Stored; the device's own centring is always used.
   ///@{
   /// Scaled positions from -DeadZone to DeadZone count as centred (X: left and right,
-  /// Y: up and down; Z is stored).
-  int DeadZoneX = 50, DeadZoneY = 50, DeadZoneZ = 50;
+  /// Y: up and down).
+  int DeadZoneX = 50, DeadZoneY = 50;
   ///@}
   ///@{
-  /// The scaled value of an axis pushed all the way (Z is stored).
-  int RangeX = 1000, RangeY = 1000, RangeZ = 1000;
+  /// The scaled value of an axis pushed all the way.
+  int RangeX = 1000, RangeY = 1000;
   ///@}
+
+  // --- Settings of a form description that this engine accepts and ignores ---
+  // Read in and kept so that a stored description loads; nothing reads them.
+  /// Force feedback effects. \note Accepted so that stored descriptions load; it has
+  /// no effect: no effects are played.
+  bool ForceFeedback = false;
+  /// The device's own centring. \note Accepted so that stored descriptions load; it
+  /// has no effect: the device's own centring is always used.
+  bool AutoCenter = true;
+  /// The Z axis's dead zone. \note Accepted so that stored descriptions load; it has
+  /// no effect: the Z axis sets no input state.
+  int DeadZoneZ = 50;
+  /// The Z axis's range. \note Accepted so that stored descriptions load; it has no
+  /// effect: the Z axis sets no input state.
+  int RangeZ = 1000;
 };
 
-/// The mouse's settings: stored; the mouse sets no input states.
+/// The mouse's part of a form description's input settings, accepted and ignored: the
+/// mouse sets no input states (a program reads it through TForm::OnMouseDown,
+/// OnMouseUp and OnMouseMove). Kept so that stored descriptions load.
 struct TOBRIX_API TMouseSettings {
-  bool Enabled = false;         ///< Stored.
-  bool BindInputStates = false; ///< Stored.
-  bool ForceFeedback = false;   ///< Stored.
+  /// Whether the mouse is read. \note Accepted so that stored descriptions load; it
+  /// has no effect.
+  bool Enabled = false;
+  /// Whether it sets input states. \note Accepted so that stored descriptions load;
+  /// it has no effect.
+  bool BindInputStates = false;
+  /// Force feedback effects. \note Accepted so that stored descriptions load; it has
+  /// no effect.
+  bool ForceFeedback = false;
 };
 
 /// Keyboard and joystick state sampled into one set of input states.
@@ -141,11 +166,8 @@ public:
   /// Devices are read only while the main window has the input focus; without it
   /// PollInput clears States.
   bool ActiveOnly = true;
-  /// Stored; the devices are always read through the back end.
-  bool UseDirectInput = true;
   TKeyboardSettings Keyboard; ///< The keyboard's part.
   TJoystickSettings Joystick; ///< The joystick's part.
-  TMouseSettings Mouse;       ///< The mouse's part (stored only).
 
   /// Samples every enabled device and brings States and Pressed up to date: afterwards
   /// States holds exactly the states active on at least one bound device, and Pressed
@@ -158,6 +180,15 @@ public:
   /// the first of them only; one kept active by another of its keys or buttons all the
   /// while did not become active. Cleared like States without the focus.
   TDXInputStates Pressed;
+
+  // --- Settings of a form description that this engine accepts and ignores ---
+  /// Which system interface reads the devices. \note Accepted so that stored
+  /// descriptions load; it has no effect: the devices are always read through the back
+  /// end.
+  bool UseDirectInput = true;
+  /// The mouse's part. \note Accepted so that stored descriptions load; it has no
+  /// effect (see TMouseSettings).
+  TMouseSettings Mouse;
 
   /// The states one keyboard sample gives, from the keys down (by virtual-key code).
   static TDXInputStates KeyboardStates(const TKeyAssignList& assigns,

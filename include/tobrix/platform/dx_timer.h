@@ -23,12 +23,16 @@ public:
   ~TDXTimer() override;
   const char* ClassName() const override { return "TDXTimer"; }
 
-  /// Stored with the settings; the timer ticks whether or not the window has the focus.
-  bool ActiveOnly = true;
   /// Milliseconds a tick waits for at least; 0 ticks whenever the queue is empty.
   uint32_t Interval = 1000;
   /// Called on every tick; none does nothing.
   TDXTimerEvent OnTimer;
+
+  // --- A setting of a form description that this engine accepts and ignores ---
+  /// Whether the timer ticks only while the window has the focus. \note Accepted so
+  /// that stored descriptions load; it has no effect: the timer ticks whether or not
+  /// the window has the focus.
+  bool ActiveOnly = true;
 
   /// The millisecond source; the application's clock unless replaced (tests and tools
   /// drive the timer with their own).
@@ -60,8 +64,8 @@ public:
   void DoIdle(bool& done);
 
 private:
-  uint32_t Now();
-  uint64_t NowMicroseconds();
+  uint32_t Now() const;
+  uint64_t NowMicroseconds() const;
   void Start();
   void Stop();
 

@@ -85,8 +85,6 @@ public:
   // Settings.
   /// Start by itself the first time the window is shown.
   bool AutoInitialize = false;
-  /// Stored; the back surface is always SurfaceWidth x SurfaceHeight.
-  bool AutoSize = true;
   /// The back surface's width in pixels; 0 (the default) takes Display.Width.
   int SurfaceWidth = 0;
   /// The back surface's height in pixels; 0 (the default) takes Display.Height.
@@ -96,14 +94,25 @@ public:
   /// the screen, and a loop that presents every frame runs at the screen's pace (where
   /// the screen does not wait, the back end waits out the refresh interval itself).
   TDXDrawOptions Options = doWaitVBlank;
-  TColor Color = clBtnFace; ///< Stored: the control's colour on the form.
-  int TabOrder = 0;         ///< Stored: the control's place in the form's tab order.
   /// Called when the display has started, before the first restore pass: the place
   /// to load pictures and build the scene. An error raised here leaves the display
   /// started and ends the start.
   TNotifyEvent OnInitialize;
   /// Called when a display whose OnInitialize ran stops, before the surfaces go.
   TNotifyEvent OnFinalize;
+
+  // --- Settings of a form description that this engine accepts and ignores ---
+  // Read in and kept so that a stored description loads; nothing reads them.
+  /// Whether the back surface follows the control's size. \note Accepted so that
+  /// stored descriptions load; it has no effect: the back surface is always
+  /// SurfaceWidth x SurfaceHeight.
+  bool AutoSize = true;
+  /// The control's colour on the form. \note Accepted so that stored descriptions
+  /// load; it has no effect.
+  TColor Color = clBtnFace;
+  /// The control's place in the form's tab order. \note Accepted so that stored
+  /// descriptions load; it has no effect.
+  int TabOrder = 0;
 
   /// The mouse pointer over the display: -1 hides it.
   int Cursor() const { return cursor_; }
@@ -122,9 +131,9 @@ public:
   /// Whether the start went through OnInitialize (dnSurfaceInitialized was sent).
   bool SurfaceInitialized() const { return surfaceInitialized_; }
   /// Whether frames can be drawn now; brings lost surfaces back first.
-  bool ReadyToDraw();
+  [[nodiscard]] bool ReadyToDraw();
   /// Clears both surfaces to 0 and sends dnRestored when both can be restored.
-  bool Restore();
+  [[nodiscard]] bool Restore();
   /// Shows BackSurface on the screen (after the vertical blank with doWaitVBlank).
   void Present();
 
@@ -149,8 +158,13 @@ public:
   /// dnFinalizing as far as the display is started. Nothing when it has none.
   void RemoveListener(TComponent* component);
 
-  // The window's messages that the display watches: first show, focus regained and
-  // the window handle's destruction.
+  /// Sends dnSurfaceSized once the settings are applied.
+  void Loaded() override;
+
+private:
+  // The window's messages that the display watches, passed on by the form that holds
+  // it: first show, focus regained and the window handle's destruction.
+  friend class TForm;
   /// The window is shown: the first show starts a display set to AutoInitialize.
   void WindowShown();
   /// The window got the focus back: a started display restores its surfaces.
@@ -158,10 +172,6 @@ public:
   /// The window handle is going: the display stops.
   void WindowDestroying();
 
-  /// Sends dnSurfaceSized once the settings are applied.
-  void Loaded() override;
-
-private:
   struct Listener {
     TComponent* component;
     TDXDrawNotifyEvent handler;

@@ -50,23 +50,41 @@ public:
   const char* ClassName() const override { return "TForm"; }
 
   // Settings.
-  TFormBorderStyle BorderStyle = bsSizeable; ///< The window's frame.
-  std::string Caption;                       ///< The window's title.
-  int ClientWidth = 0;                       ///< The window's inside width in pixels.
-  int ClientHeight = 0;                      ///< The window's inside height in pixels.
-  int Left = 0;                              ///< Stored: the window's position on the desktop.
-  int Top = 0;                               ///< Stored: the window's position on the desktop.
-  TColor Color = clBtnFace;                  ///< Stored: the window's background colour.
-  TFormFont Font;                            ///< Stored: the window's font.
-  int PixelsPerInch = 96;                    ///< Stored: the resolution the form was laid out at.
-  TKeyEvent OnKeyDown;                       ///< Called for every key pressed in the window.
-  TKeyEvent OnKeyUp;                         ///< Called for every key let go in the window.
+  std::string Caption; ///< The window's title.
+  /// The window's inside width in pixels. Left at 0 with ClientHeight, the form takes
+  /// the size of its display's back surface when it loads (with exactly one display).
+  int ClientWidth = 0;
+  int ClientHeight = 0; ///< The window's inside height in pixels (see ClientWidth).
+  TKeyEvent OnKeyDown;  ///< Called for every key pressed in the window.
+  TKeyEvent OnKeyUp;    ///< Called for every key let go in the window.
   /// Called when a mouse button goes down over the window (a touch, in a browser).
   TMouseEvent OnMouseDown;
   /// Called when a mouse button goes up (the touch ends).
   TMouseEvent OnMouseUp;
   /// Called when the pointer moves over the window (a touch drags).
   TMouseMoveEvent OnMouseMove;
+
+  // --- Settings of a form description that this engine accepts and ignores ---
+  // A stored form description carries them; they are read in and kept, so that such a
+  // description loads and a program can set them, but nothing in the engine reads them.
+  /// The window's frame. \note Accepted so that stored descriptions load; it has no
+  /// effect: the back end decides how the window looks.
+  TFormBorderStyle BorderStyle = bsSizeable;
+  /// The window's position on the desktop. \note Accepted so that stored descriptions
+  /// load; it has no effect: the window is centred.
+  int Left = 0;
+  /// The window's position on the desktop. \note Accepted so that stored descriptions
+  /// load; it has no effect: the window is centred.
+  int Top = 0;
+  /// The window's background colour. \note Accepted so that stored descriptions load;
+  /// it has no effect: the display covers the window.
+  TColor Color = clBtnFace;
+  /// The window's font. \note Accepted so that stored descriptions load; it has no
+  /// effect: text is drawn with the surface canvas's font.
+  TFormFont Font;
+  /// The resolution the form was laid out at. \note Accepted so that stored
+  /// descriptions load; it has no effect.
+  int PixelsPerInch = 96;
 
   /// Creates the components from the stored description (ReadState), gives each its
   /// end-of-loading notification in creation order, then makes the window.

@@ -38,7 +38,7 @@ public:
   virtual void LoadFromStream(TStream& stream) = 0;
 
   /// A copy that shares whatever can be shared.
-  virtual std::unique_ptr<TGraphic> Clone() const = 0;
+  [[nodiscard]] virtual std::unique_ptr<TGraphic> Clone() const = 0;
 
   /// Copies the rectangle source of the picture to (0, 0) of target, converting every
   /// pixel with RGBToNative for target's bit count. Parts of source outside the

@@ -6,8 +6,8 @@
 #include <tobrix/export.h>
 #include <tobrix/platform/component.h>
 #include <tobrix/sound/dx_wave_list.h>
-#include <tobrix/sound/voice_handle.h>
 #include <tobrix/sound/music.h>
+#include <tobrix/sound/voice_handle.h>
 #include <tobrix/sound/wave.h>
 
 namespace tobrix {
@@ -44,7 +44,9 @@ public:
 
   /// Whether Loaded opens the device.
   bool AutoInitialize = true;
-  /// Stored flags of the device; nothing reads them.
+  // --- A setting of a form description that this engine accepts and ignores ---
+  /// The device's flags. \note Accepted so that stored descriptions load; it has no
+  /// effect.
   uint32_t Options = 0;
 
   /// The number of sounds that can play at once.
@@ -98,7 +100,8 @@ public:
   /// voices and takes none of them. False when the device is not audible or music is
   /// empty. The device refers to music until it ends, is stopped or replaced, or until
   /// the music is cleared, reloaded or destroyed (which stops it).
-  bool PlayMusic(TMusic& music, int volume = 100, bool looped = true, int fadeInMs = 0);
+  [[nodiscard]] bool PlayMusic(TMusic& music, int volume = 100, bool looped = true,
+                               int fadeInMs = 0);
   /// Fades the music out over fadeOutMs and stops it (at once when 0).
   void StopMusic(int fadeOutMs = 0);
   /// Ramps the music's volume to volume percent over fadeMs (at once when 0).

@@ -57,7 +57,7 @@ public:
   void Render() override;
   /// Tiled: the engine's whole TargetRect. Else the map's rectangle in the Image's cell
   /// size at the absolute position, or the empty rectangle without Image.
-  TRect GetBounds() override;
+  TRect GetBounds() const override;
   /// Whether a solid cell under the overlap of both bounds touches other's bounds. The
   /// hit flags wrap around the map also when it is not tiled, and the cells looked at
   /// reach one beyond the overlap, so the cell just past the map's right or bottom edge

@@ -15,7 +15,8 @@ namespace tobrix {
 /// DrawAll and SweepKilled once per frame.
 class TOBRIX_API TCustomDXSpriteEngine : public TComponent {
 public:
-  /// A component owned by owner, with a new, empty engine and no display.
+  /// A component owned by owner, with a new, empty engine and no display yet (see
+  /// Loaded).
   explicit TCustomDXSpriteEngine(TComponent* owner);
   /// Withdraws from a display that is still linked, then destroys the engine and with it
   /// every sprite of the scene.
@@ -29,6 +30,9 @@ public:
   /// Linking to a display that is already initialised binds the engine at once;
   /// unlinking from one unbinds it.
   void SetDXDraw(TCustomDXDraw* display);
+  /// At the end of loading, a component given no display takes its owner's, when the
+  /// owner (the form) has exactly one.
+  void Loaded() override;
 
   /// The root of the scene. Owned; lives as long as this component.
   TSpriteEngine* Engine() const { return engine_.get(); }

@@ -55,7 +55,7 @@ public:
   /// GetBounds shifted so that a picture of the Image's cell size sits centred in it
   /// (each half-difference truncated toward zero); its top-left corner is where the
   /// picture goes. Without Image, GetBounds unshifted.
-  TRect ImageRect();
+  TRect ImageRect() const;
 
   /// Draws the current pattern at ImageRect's top-left corner onto the engine's target.
   void Render() override;
@@ -66,7 +66,7 @@ public:
   /// its left edge lies between 1 - Width and the target's right edge (likewise its top).
   /// When there is nothing to wrap on (right edge + Width <= 0, as for a sprite of no
   /// size before any surface is bound), that coordinate is left as it is.
-  TRect GetBounds() override;
+  TRect GetBounds() const override;
   /// With PixelExact against another image sprite: whether the two current patterns,
   /// placed at the ImageRect corners, share an opaque point. Otherwise true.
   bool HitTest(TSprite* other) override;

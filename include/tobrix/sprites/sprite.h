@@ -70,7 +70,7 @@ public:
   virtual void Advance(int32_t moveCount);
   /// This sprite's rectangle on the surface: Width x Height at the absolute position,
   /// each coordinate truncated toward zero.
-  virtual TRect GetBounds();
+  virtual TRect GetBounds() const;
   /// The exact test made once the bounding rectangles overlap. The base accepts.
   virtual bool HitTest(TSprite* other);
 

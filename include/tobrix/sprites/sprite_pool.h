@@ -44,7 +44,7 @@ public:
   /// A block of at least size bytes: a free one of the pool when size fits in a block,
   /// else one from the global operator new (counted in HeapBlocks). Raises
   /// std::bad_alloc only when the heap fallback does.
-  void* Allocate(size_t size) {
+  [[nodiscard]] void* Allocate(size_t size) {
     if (size <= kBlockSize && free_) {
       TBlock* block = free_;
       free_ = block->Next;

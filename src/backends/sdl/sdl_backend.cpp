@@ -25,8 +25,8 @@
 #include "backend_rules.h"
 #include "frame_conversion.h"
 #include "frame_pacer.h"
+#include "shown_frame.h"
 #include "virtual_keys.h"
-#include <tobrix/backends/shown_frame.h>
 #include <tobrix/platform/direct_draw_surface.h>
 #include <tobrix/platform/exceptions.h>
 
@@ -750,7 +750,7 @@ void TSdlBackend::SetCursorVisible(bool visible) {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-bool TSdlBackend::HasFocus() {
+bool TSdlBackend::HasFocus() const {
   return impl_->window && (SDL_GetWindowFlags(impl_->window.get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
@@ -795,7 +795,7 @@ void TSdlBackend::PostQuit() {
   impl_->quitPending = true;
 }
 
-std::vector<TVideoMode> TSdlBackend::DisplayModes() {
+std::vector<TVideoMode> TSdlBackend::DisplayModes() const {
   // Any picture size can be shown scaled.
   return ScaledDisplayModes(impl_->clientWidth, impl_->clientHeight);
 }
@@ -921,11 +921,11 @@ bool TSdlBackend::ReadJoystick(int id, TJoystickState& state) {
   return true;
 }
 
-uint32_t TSdlBackend::Milliseconds() {
+uint32_t TSdlBackend::Milliseconds() const {
   return SDL_GetTicks();
 }
 
-uint64_t TSdlBackend::Microseconds() {
+uint64_t TSdlBackend::Microseconds() const {
   // SDL's high-resolution counter, counted from SDL's start as SDL_GetTicks is.
   static const Uint64 frequency = SDL_GetPerformanceFrequency();
   const Uint64 count = SDL_GetPerformanceCounter();

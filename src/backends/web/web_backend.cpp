@@ -12,9 +12,9 @@
 
 #include "backend_rules.h"
 #include "frame_conversion.h"
+#include "shown_frame.h"
 #include "web_key_table.h"
 #include "web_keys.h"
-#include <tobrix/backends/shown_frame.h>
 #include <tobrix/platform/direct_draw_surface.h>
 #include <tobrix/platform/exceptions.h>
 
@@ -648,7 +648,7 @@ void TWebBackend::SetCursorVisible(bool visible) {
   tobrix_web_set_cursor(visible ? 1 : 0);
 }
 
-bool TWebBackend::HasFocus() {
+bool TWebBackend::HasFocus() const {
   return impl_->focus;
 }
 
@@ -669,7 +669,7 @@ void TWebBackend::PostQuit() {
   impl_->events.push_back(TBackendEvent{TBackendEvent::Kind::Quit});
 }
 
-std::vector<TVideoMode> TWebBackend::DisplayModes() {
+std::vector<TVideoMode> TWebBackend::DisplayModes() const {
   // The canvas shows any size, scaled to the page.
   return ScaledDisplayModes(impl_->clientWidth, impl_->clientHeight);
 }
@@ -752,13 +752,13 @@ bool TWebBackend::ReadJoystick(int id, TJoystickState& state) {
   return true;
 }
 
-uint32_t TWebBackend::Milliseconds() {
+uint32_t TWebBackend::Milliseconds() const {
   // performance.now(), whole milliseconds, wrapping at 2^32 as the frame clock expects.
   const double now = impl_->sliceTime >= 0 ? impl_->sliceTime : emscripten_get_now();
   return static_cast<uint32_t>(static_cast<uint64_t>(now));
 }
 
-uint64_t TWebBackend::Microseconds() {
+uint64_t TWebBackend::Microseconds() const {
   // performance.now() is a double of milliseconds, finer than a millisecond.
   const double now = impl_->sliceTime >= 0 ? impl_->sliceTime : emscripten_get_now();
   return static_cast<uint64_t>(now * 1000.0);
@@ -769,7 +769,7 @@ void TWebBackend::ShowErrorBox(const std::string& caption, const std::string& te
   impl_->SyncWithErrorDialog();
 }
 
-bool TWebBackend::ErrorBoxOpen() {
+bool TWebBackend::ErrorBoxOpen() const {
   return impl_->SyncWithErrorDialog();
 }
 

@@ -2,8 +2,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <tobrix/export.h>
-
 namespace tobrix {
 
 /// The picture last put on the screen, kept so that a frame identical to it need not be
@@ -14,7 +12,7 @@ namespace tobrix {
 /// every overlay text and know when a picture's surface was rebuilt, while comparing
 /// two 800x600 frames reads 1.9 MB, a small fraction of what presenting one costs
 /// (bench/README.md, "Standing still").
-class TOBRIX_API TShownFrame {
+class TShownFrame {
 public:
   /// Whether the w x h RGB565 pixels at pixels (pitch bytes a row) differ from the picture
   /// last noted; if they do, they are noted as the picture on the screen now. True when
