@@ -1,0 +1,81 @@
+# Records a headless session of the game and replays it with the game's plain command
+# line (as a developer replays a player's recording), checking the replay's verdict.
+#
+#   cmake -DMODE=minute|soak|changed -DGAME=orbfall -DWORK=dir [...] -P session_replay.cmake
+#
+# minute:  -DSCRIPT=keys -DEXPECTED=report: the scripted minute, recorded, reports what
+#          it reports unrecorded, and replays identical over all its frames.
+# soak:    -DFRAMES=n: random keys for n frames, recorded, replay identical twice.
+# changed: -DSCRIPT=keys -DCHANGED=game -DCHANGED_FROM=n -DARCHIVE=orbfall.tfx: the
+#          minute's recording, replayed by a build whose ship is faster from frame n
+#          on, differs at tick n.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(recording ${WORK}/session.tbxrec)
+# The replay reads no best score of the user's: its own folder stands for the user's.
+set(clean_env ${CMAKE_COMMAND} -E env --unset=TOBRIX_RECORD --unset=TOBRIX_REPLAY
+              --unset=TOBRIX_REPLAY_PNG --unset=TOBRIX_REPLAY_GIF --unset=TOBRIX_REPLAY_TICKS
+              --unset=TOBRIX_RECORD_CHECK_EVERY --unset=ORBFALL_HEADLESS
+              XDG_DATA_HOME=${WORK}/data-home)
+
+# Runs the game's headless run args with TOBRIX_RECORD; its report goes to out.
+function(record out)
+  execute_process(COMMAND ${clean_env} TOBRIX_RECORD=${recording} ${GAME} ${ARGN}
+                  OUTPUT_VARIABLE report ERROR_VARIABLE errors RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the recorded run exited with ${status}:\n${errors}${report}")
+  endif()
+  if(NOT EXISTS ${recording})
+    message(FATAL_ERROR "TOBRIX_RECORD made no recording")
+  endif()
+  set(${out} "${report}" PARENT_SCOPE)
+endfunction()
+
+# Replays the recording with game and the options after status_out (none but where the
+# archive is for a game outside the build's data folder); the verdict goes to out, the
+# exit status to status_out.
+function(replay game out status_out)
+  execute_process(COMMAND ${clean_env} TOBRIX_REPLAY=${recording} ${game} ${ARGN}
+                  OUTPUT_VARIABLE verdict ERROR_VARIABLE errors RESULT_VARIABLE status)
+  set(${out} "${verdict}" PARENT_SCOPE)
+  set(${status_out} "${status}" PARENT_SCOPE)
+  if(errors)
+    message(STATUS "the replay wrote on standard error:\n${errors}")
+  endif()
+endfunction()
+
+function(expect_identical verdict status ticks)
+  if(NOT status EQUAL 0 OR NOT verdict STREQUAL "replay: identical, ${ticks} ticks\n")
+    message(FATAL_ERROR "expected \"replay: identical, ${ticks} ticks\" and status 0, "
+                        "got status ${status}:\n${verdict}")
+  endif()
+endfunction()
+
+if(MODE STREQUAL "minute")
+  record(report --headless ${SCRIPT} --seed 1)
+  file(READ ${EXPECTED} expected)
+  if(NOT report STREQUAL expected)
+    file(WRITE ${WORK}/minute.actual "${report}")
+    message(FATAL_ERROR "recording changed the scripted minute's report: ${WORK}/minute.actual")
+  endif()
+  replay(${GAME} verdict status)
+  expect_identical("${verdict}" "${status}" 3600)
+elseif(MODE STREQUAL "soak")
+  record(report --soak ${FRAMES} --seed 11)
+  replay(${GAME} first status)
+  expect_identical("${first}" "${status}" ${FRAMES})
+  replay(${GAME} second status)
+  expect_identical("${second}" "${status}" ${FRAMES})
+elseif(MODE STREQUAL "changed")
+  record(report --headless ${SCRIPT} --seed 1)
+  # The unchanged game first, so that a difference is the changed rule's.
+  replay(${GAME} verdict status)
+  expect_identical("${verdict}" "${status}" 3600)
+  replay(${CHANGED} verdict status --archive ${ARCHIVE})
+  if(NOT status EQUAL 1 OR NOT verdict MATCHES "^replay: tick ${CHANGED_FROM}: the frame differs")
+    message(FATAL_ERROR "expected \"replay: tick ${CHANGED_FROM}: the frame differs ...\" and "
+                        "status 1, got status ${status}:\n${verdict}")
+  endif()
+else()
+  message(FATAL_ERROR "MODE is minute, soak or changed, not '${MODE}'")
+endif()
