@@ -12,14 +12,14 @@
 using namespace tobrix;
 
 namespace {
-constexpr double kSpeed = 0.35; // pixels per millisecond
+constexpr double kSpeed = 0.35;       // pixels per millisecond
+constexpr int32_t kShieldTime = 1500; // after a hit
+constexpr int32_t kOrbScore = 10;
 #ifdef ORBFALL_CHANGED_LOGIC
 // A build whose rules differ on purpose, for the tests of replays: from the frame
 // ORBFALL_CHANGED_LOGIC on, the ship is faster.
 constexpr double kChangedSpeed = 0.45;
 #endif
-constexpr int32_t kShieldTime = 1500; // after a hit
-constexpr int32_t kOrbScore = 10;
 } // namespace
 
 TShip::TShip(TSprite* parent) : TImageSprite(parent) {

@@ -49,12 +49,13 @@ until_true() {
   done
 }
 size() { stat -c %s "$recording" 2>/dev/null || echo 0; }
+larger_than() { [ "$(size)" -gt "$1" ]; }
 # Waits until the recording has been written out $1 more times: at least 60 frames each.
 frames_pass() {
   count=$1
   while [ "$count" -gt 0 ]; do
     before=$(size)
-    until_true test "$(size)" -gt "$before" || return 1
+    until_true larger_than "$before" || return 1
     count=$((count - 1))
   done
 }
