@@ -4,7 +4,8 @@
 #   cmake -DMODE=minute|soak|changed -DGAME=orbfall -DWORK=dir [...] -P session_replay.cmake
 #
 # minute:  -DSCRIPT=keys -DEXPECTED=report: the scripted minute, recorded, reports what
-#          it reports unrecorded, and replays identical over all its frames.
+#          it reports unrecorded, and replays identical over all its frames with the
+#          recorded best score, saving none.
 # soak:    -DFRAMES=n: random keys for n frames, recorded, replay identical twice.
 # changed: -DSCRIPT=keys -DCHANGED=game -DCHANGED_FROM=n -DARCHIVE=orbfall.tfx: the
 #          minute's recording, replayed by a build whose ship is faster from frame n
@@ -52,14 +53,23 @@ function(expect_identical verdict status ticks)
 endfunction()
 
 if(MODE STREQUAL "minute")
-  record(report --headless ${SCRIPT} --seed 1)
+  # Recorded with no best score yet: the minute sets one, 30.
+  record(report --headless ${SCRIPT} --seed 1 --best-score ${WORK}/recorded-best)
   file(READ ${EXPECTED} expected)
   if(NOT report STREQUAL expected)
     file(WRITE ${WORK}/minute.actual "${report}")
     message(FATAL_ERROR "recording changed the scripted minute's report: ${WORK}/minute.actual")
   endif()
+  # The replay's player has a best score of 5, which the title screen would show and
+  # the minute's 30 would beat: the replay shows the recorded game's (none) and keeps 5.
+  set(own_best ${WORK}/data-home/orbfall/best-score)
+  file(WRITE ${own_best} "5\n")
   replay(${GAME} verdict status)
   expect_identical("${verdict}" "${status}" 3600)
+  file(READ ${own_best} kept)
+  if(NOT kept STREQUAL "5\n")
+    message(FATAL_ERROR "the replay saved a best score: ${own_best} holds '${kept}'")
+  endif()
 elseif(MODE STREQUAL "soak")
   record(report --soak ${FRAMES} --seed 11)
   replay(${GAME} first status)
