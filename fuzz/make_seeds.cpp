@@ -25,6 +25,8 @@
 //                              stereo and six channels, low and high rates and
 //                              qualities, a piece shorter than one block, one cut in
 //                              its audio pages.
+// CORPUS_DIR/fuzz_session      session recordings: one record of every kind, and 30
+//                              ticks of clock, keys, game pad, focus and frame checks.
 //
 // Each directory is emptied of its files first, so that the same inputs always give
 // the same corpus.
@@ -50,6 +52,7 @@
 #include "png_write.h"
 #include "property_writer.h"
 #include "raster_image.h"
+#include "session/session_journal.h"
 #include "wave_bytes.h"
 #include <tobrix/pictures/picture_collection.h>
 
@@ -662,6 +665,65 @@ std::string FileName(const std::string& name) {
   return out;
 }
 
+// Session recordings written with the engine's own writer: one record of every kind,
+// and a short game of ticks with input, checks and a reseeding.
+void WriteSessionSeeds(const fs::path& dir) {
+  TSessionHeader header;
+  header.engine = "1.0.03";
+  header.seed = 99;
+  std::string error;
+  {
+    TSessionWriter writer;
+    if (!writer.Open((dir / "every_record.rec").string(), header, error))
+      throw std::runtime_error(error);
+    writer.Window(true, {});
+    writer.Identity("Game", "Window");
+    writer.DataFile("gfx.tfx", 1000, 0xABCDEF);
+    writer.Seed(7);
+    TBackendEvent event;
+    event.kind = TBackendEvent::Kind::MouseMove;
+    event.x = 320;
+    event.y = -2;
+    writer.Event(event);
+    writer.Clock(5);
+    writer.Clock(5);
+    writer.FineClock(5000);
+    std::array<bool, 256> keys{};
+    keys[0x25] = true;
+    writer.Keyboard(keys);
+    writer.KeyPresses(keys);
+    writer.Joystick(0, true, {10, -10, 0, 3});
+    writer.Focus(true);
+    writer.DisplayModes({{800, 600, 16}});
+    writer.SetMode({800, 600, 16}, false);
+    writer.Audio(false);
+    writer.Present(true, 1);
+    writer.Value(-3);
+    writer.End();
+  }
+  header.checkEvery = 2;
+  TSessionWriter writer;
+  if (!writer.Open((dir / "ticks.rec").string(), header, error))
+    throw std::runtime_error(error);
+  std::array<bool, 256> keys{};
+  for (uint32_t tick = 0; tick < 30; ++tick) {
+    TBackendEvent event;
+    event.key = static_cast<uint16_t>(0x25 + tick % 4);
+    if (tick % 5 == 0)
+      writer.Event(event);
+    writer.Clock(tick * 16);
+    writer.Clock(tick * 16);
+    writer.FineClock(tick * 16667);
+    keys[0x25 + tick % 4] = !keys[0x25 + tick % 4];
+    writer.KeyPresses(keys);
+    writer.Keyboard(keys);
+    writer.Joystick(0, tick % 3 == 0, {});
+    writer.Focus(tick != 7);
+    writer.Present(tick % 2 == 1, tick);
+  }
+  writer.End();
+}
+
 void WriteCorpora(const std::string& gfxPath, const fs::path& corpus) {
   const fs::path dibs = EmptyDirectory(corpus / "fuzz_dib");
   const fs::path files = EmptyDirectory(corpus / "fuzz_bitmap_file");
@@ -673,6 +735,8 @@ void WriteCorpora(const std::string& gfxPath, const fs::path& corpus) {
   const fs::path music = EmptyDirectory(corpus / "fuzz_music");
   for (const auto& [name, bytes] : MusicSeeds())
     WriteSeed(music / (name + ".ogg"), bytes);
+  const fs::path sessions = EmptyDirectory(corpus / "fuzz_session");
+  WriteSessionSeeds(sessions);
   for (const auto& [name, bytes] : PackSeeds(packs / "scratch.png"))
     WriteSeed(packs / (name + ".seed"), bytes);
 

@@ -2,8 +2,8 @@
 # Runs the fuzz targets, each for a given time, one after the other.
 #
 #   fuzz/run.sh SECONDS [TARGET...]     TARGET: fuzz_archive, fuzz_dib, fuzz_bitmap_file,
-#                                        fuzz_pack, fuzz_wave, fuzz_music
-#                                        (all six when none is given)
+#                                        fuzz_pack, fuzz_wave, fuzz_music,
+#                                        fuzz_session (all seven when none is given)
 #
 # Configures and builds the fuzz build (clang 14, build-fuzz/ or $TOBRIX_FUZZ_BUILD_DIR)
 # when needed. Each target starts from the checked-in seeds in fuzz/corpus/TARGET,
@@ -18,7 +18,7 @@
 set -uo pipefail
 
 usage() {
-  echo "usage: fuzz/run.sh SECONDS [fuzz_archive|fuzz_dib|fuzz_bitmap_file|fuzz_pack|fuzz_wave|fuzz_music ...]" >&2
+  echo "usage: fuzz/run.sh SECONDS [fuzz_archive|fuzz_dib|fuzz_bitmap_file|fuzz_pack|fuzz_wave|fuzz_music|fuzz_session ...]" >&2
   exit 2
 }
 
@@ -27,7 +27,7 @@ seconds=$1
 shift
 [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || usage
 
-all_targets=(fuzz_archive fuzz_dib fuzz_bitmap_file fuzz_pack fuzz_wave fuzz_music)
+all_targets=(fuzz_archive fuzz_dib fuzz_bitmap_file fuzz_pack fuzz_wave fuzz_music fuzz_session)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 for t in "${targets[@]}"; do

@@ -84,8 +84,7 @@ bool ParseTicks(const std::string& text, uint64_t& first, uint64_t& last) {
 }
 
 [[noreturn]] void Refuse(const std::string& why) {
-  std::fprintf(stdout, "replay: %s\n", why.c_str());
-  std::fflush(stdout);
+  std::fprintf(stderr, "replay: %s\n", why.c_str());
   std::exit(2);
 }
 
@@ -191,7 +190,8 @@ void End() {
     int status = 0;
     const std::string report = state.replay->Finish(status);
     state.replay.reset();
-    std::fprintf(stdout, "%s\n", report.c_str());
+    // "identical" is the replay's result; anything else is an error.
+    std::fprintf(status == 0 ? stdout : stderr, "%s\n", report.c_str());
     std::fflush(stdout);
     if (status != 0)
       std::exit(status);

@@ -75,16 +75,15 @@ bool TRecordingBackend::HasFocus() {
 bool TRecordingBackend::PollEvent(TBackendEvent& event) {
   if (!inner_.PollEvent(event))
     return false;
-  // The quit message follows from the program's own PostQuit: a replay makes it again.
-  if (event.kind != TBackendEvent::Kind::Quit)
-    writer_.Event(event);
+  // The quit message too: when it arrives after the program's PostQuit (other messages
+  // first, an idle call between) is the back end's, and the replay must follow it.
+  writer_.Event(event);
   return true;
 }
 
 void TRecordingBackend::WaitEvent(TBackendEvent& event) {
   inner_.WaitEvent(event);
-  if (event.kind != TBackendEvent::Kind::Quit)
-    writer_.Event(event);
+  writer_.Event(event);
 }
 
 std::vector<TVideoMode> TRecordingBackend::DisplayModes() {

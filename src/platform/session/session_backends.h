@@ -75,7 +75,8 @@ public:
   bool HasFocus() override;
   bool PollEvent(TBackendEvent& event) override;
   void WaitEvent(TBackendEvent& event) override;
-  void PostQuit() override { quitPosted_ = true; }
+  // The quit message the program took is in the recording, where it took it.
+  void PostQuit() override {}
   std::vector<TVideoMode> DisplayModes() override;
   bool SetDisplayMode(const TVideoMode& mode) override;
   void RestoreDisplayMode() override {}
@@ -120,7 +121,7 @@ private:
   std::string why_;
   uint64_t ticks_ = 0;
   uint64_t checked_ = 0;
-  bool quitPosted_ = false;
+  bool quitPosted_ = false; // the replay has stopped: the program is to end
   std::array<bool, 256> keys_{};
   uint32_t lastMs_ = 0;
   uint64_t lastUs_ = 0;

@@ -330,14 +330,18 @@ bool TSessionReader::Signed(int64_t& v) {
 
 bool TSessionReader::Text(std::string& s, size_t limit) {
   uint64_t n = 0;
-  if (!Fixed(n, 2) || n > limit)
+  if (!Fixed(n, 2))
     return false;
+  if (n > limit) {
+    tooLong_ = "a text of " + std::to_string(n) + " bytes, more than " + std::to_string(limit);
+    return false;
+  }
   s.resize(n);
   return Bytes(reinterpret_cast<uint8_t*>(s.data()), n);
 }
 
 bool TSessionReader::Fail(std::string& error, const std::string& what) const {
-  error = "byte " + std::to_string(recordStart_) + ": " + what;
+  error = "byte " + std::to_string(recordStart_) + ": " + (tooLong_.empty() ? what : tooLong_);
   return false;
 }
 
@@ -369,12 +373,6 @@ bool TSessionReader::ReadHeader(std::string& error) {
 
 bool TSessionReader::Next(TSessionItem& item, std::string& error) {
   error.clear();
-  if (pendingRepeats_ > 0) {
-    --pendingRepeats_;
-    item.kind = TSessionRecord::Clock;
-    item.number = lastMs_;
-    return true;
-  }
   recordStart_ = offset_;
   const int c = Get();
   if (c < 0)
@@ -403,8 +401,7 @@ bool TSessionReader::Next(TSessionItem& item, std::string& error) {
     if (!Fixed(kind, 1) || !Fixed(key, 2) || !Fixed(shift, 1) || !Fixed(button, 1) || !Signed(x) ||
         !Signed(y))
       return Fail(error, cut);
-    if (kind > static_cast<uint64_t>(TBackendEvent::Kind::MouseMove) ||
-        kind == static_cast<uint64_t>(TBackendEvent::Kind::Quit))
+    if (kind > static_cast<uint64_t>(TBackendEvent::Kind::MouseMove))
       return Fail(error, "an event of unknown kind " + std::to_string(kind));
     if (button > mbMiddle || shift > (ssShift | ssAlt | ssCtrl) || key > 255 || x < INT32_MIN ||
         x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
@@ -429,9 +426,8 @@ bool TSessionReader::Next(TSessionItem& item, std::string& error) {
       return Fail(error, cut);
     if (u == 0)
       return Fail(error, "a clock repeat of 0 reads");
-    pendingRepeats_ = u - 1;
-    item.kind = TSessionRecord::Clock;
     item.number = lastMs_;
+    item.size = u;
     return true;
   case TSessionRecord::FineClock:
     if (!Signed(s))

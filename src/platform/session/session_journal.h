@@ -129,8 +129,8 @@ public:
   const TSessionHeader& Header() const { return header_; }
 
   // The next record into item; false at the end of the file (error empty) or on a
-  // damaged record (error says what and where). A ClockRepeat is handed out as a Clock
-  // read with no change, once per repeat; clock records carry the absolute value read.
+  // damaged record (error says what and where). Clock records carry the absolute value
+  // read; a ClockRepeat carries that value and, in size, how many reads it stands for.
   bool Next(TSessionItem& item, std::string& error);
   // The offset of the next unread byte.
   uint64_t Offset() const { return offset_; }
@@ -150,10 +150,10 @@ private:
   size_t size_ = 0;
   uint64_t offset_ = 0;
   TSessionHeader header_;
-  uint64_t pendingRepeats_ = 0;
   uint32_t lastMs_ = 0;
   uint64_t lastUs_ = 0;
   uint64_t recordStart_ = 0;
+  std::string tooLong_; // why the last text could not be read, when it was too long
 };
 
 } // namespace tobrix
