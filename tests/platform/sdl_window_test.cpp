@@ -302,27 +302,6 @@ TEST_F(SdlWindow, ClickIsInPicturePixels) {
   }
 }
 
-// A quit the program posts while it handles a round of messages (a close request, as
-// Esc or the window's close button gives) comes in that same round, after what was
-// queued before it, as on every other back end: no frame runs between the two, so a
-// recorded session ends on the frame its replay ends on. SDL ends each round of polling
-// at a mark it queues when the round begins; the quit lies behind that mark.
-TEST_F(SdlWindow, QuitPostedWhileHandlingMessagesComesInTheSameRound) {
-  Drain();
-  SDL_Event close{};
-  close.type = SDL_QUIT;
-  ASSERT_EQ(SDL_PushEvent(&close), 1);
-  TBackendEvent event;
-  bool got = false;
-  while ((got = backend.PollEvent(event)) && event.kind != TBackendEvent::Kind::CloseRequest) {
-  }
-  ASSERT_TRUE(got) << "the close request never came";
-  backend.PostQuit();
-  while ((got = backend.PollEvent(event)) && event.kind != TBackendEvent::Kind::Quit) {
-  }
-  EXPECT_TRUE(got) << "the quit waits for another round of polling";
-}
-
 } // namespace
 
 // Whether a window manager runs on the display: it names its check window on the root.

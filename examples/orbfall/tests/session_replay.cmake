@@ -32,23 +32,22 @@ function(record out)
   set(${out} "${report}" PARENT_SCOPE)
 endfunction()
 
-# Replays the recording with game and the options after status_out (none but where the
-# archive is for a game outside the build's data folder); the verdict goes to out, the
-# exit status to status_out.
-function(replay game out status_out)
+# Replays the recording with game and the options after the output variables (none
+# but where the archive is for a game outside the build's data folder): the verdict
+# ("identical" on standard output, anything else on standard error) goes to out_var,
+# what went to standard error to err_var, the exit status to status_var.
+function(replay game out_var err_var status_var)
   execute_process(COMMAND ${clean_env} TOBRIX_REPLAY=${recording} ${game} ${ARGN}
                   OUTPUT_VARIABLE verdict ERROR_VARIABLE errors RESULT_VARIABLE status)
-  set(${out} "${verdict}" PARENT_SCOPE)
-  set(${status_out} "${status}" PARENT_SCOPE)
-  if(errors)
-    message(STATUS "the replay wrote on standard error:\n${errors}")
-  endif()
+  set(${out_var} "${verdict}" PARENT_SCOPE)
+  set(${err_var} "${errors}" PARENT_SCOPE)
+  set(${status_var} "${status}" PARENT_SCOPE)
 endfunction()
 
-function(expect_identical verdict status ticks)
+function(expect_identical verdict errors status ticks)
   if(NOT status EQUAL 0 OR NOT verdict STREQUAL "replay: identical, ${ticks} ticks\n")
     message(FATAL_ERROR "expected \"replay: identical, ${ticks} ticks\" and status 0, "
-                        "got status ${status}:\n${verdict}")
+                        "got status ${status}:\n${verdict}${errors}")
   endif()
 endfunction()
 
@@ -64,27 +63,27 @@ if(MODE STREQUAL "minute")
   # the minute's 30 would beat: the replay shows the recorded game's (none) and keeps 5.
   set(own_best ${WORK}/data-home/orbfall/best-score)
   file(WRITE ${own_best} "5\n")
-  replay(${GAME} verdict status)
-  expect_identical("${verdict}" "${status}" 3600)
+  replay(${GAME} verdict errors status)
+  expect_identical("${verdict}" "${errors}" "${status}" 3600)
   file(READ ${own_best} kept)
   if(NOT kept STREQUAL "5\n")
     message(FATAL_ERROR "the replay saved a best score: ${own_best} holds '${kept}'")
   endif()
 elseif(MODE STREQUAL "soak")
   record(report --soak ${FRAMES} --seed 11)
-  replay(${GAME} first status)
-  expect_identical("${first}" "${status}" ${FRAMES})
-  replay(${GAME} second status)
-  expect_identical("${second}" "${status}" ${FRAMES})
+  replay(${GAME} first errors status)
+  expect_identical("${first}" "${errors}" "${status}" ${FRAMES})
+  replay(${GAME} second errors status)
+  expect_identical("${second}" "${errors}" "${status}" ${FRAMES})
 elseif(MODE STREQUAL "changed")
   record(report --headless ${SCRIPT} --seed 1)
   # The unchanged game first, so that a difference is the changed rule's.
-  replay(${GAME} verdict status)
-  expect_identical("${verdict}" "${status}" 3600)
-  replay(${CHANGED} verdict status --archive ${ARCHIVE})
-  if(NOT status EQUAL 1 OR NOT verdict MATCHES "^replay: tick ${CHANGED_FROM}: the frame differs")
+  replay(${GAME} verdict errors status)
+  expect_identical("${verdict}" "${errors}" "${status}" 3600)
+  replay(${CHANGED} verdict errors status --archive ${ARCHIVE})
+  if(NOT status EQUAL 1 OR NOT errors MATCHES "(^|\n)replay: tick ${CHANGED_FROM}: the frame differs")
     message(FATAL_ERROR "expected \"replay: tick ${CHANGED_FROM}: the frame differs ...\" and "
-                        "status 1, got status ${status}:\n${verdict}")
+                        "status 1, got status ${status}:\n${verdict}${errors}")
   endif()
 else()
   message(FATAL_ERROR "MODE is minute, soak or changed, not '${MODE}'")

@@ -205,7 +205,6 @@ struct TSdlBackend::TImpl {
   bool videoReady = false;
   Uint32 quitEventType = static_cast<Uint32>(-1);
   bool quitPending = false; // a quit that could not be queued in SDL
-  bool quitQueued = false;  // the program's quit waits in SDL's queue
 
   TWindowPtr window;
   TRendererPtr renderer;
@@ -493,7 +492,6 @@ struct TSdlBackend::TImpl {
   // handled here or mean nothing to it.
   bool Translate(const SDL_Event& e, TBackendEvent& out) {
     if (e.type == quitEventType) {
-      quitQueued = false;
       out = TBackendEvent{TBackendEvent::Kind::Quit};
       return true;
     }
@@ -768,14 +766,6 @@ bool TSdlBackend::PollEvent(TBackendEvent& event) {
   while (SDL_PollEvent(&e))
     if (impl_->Translate(e, event))
       return true;
-  // SDL ends a round of polling at a mark it queued when the round began, so a quit
-  // the program posted while handling the round's events would come only after one
-  // more frame. It is taken in this round, after the events before it, as on every
-  // other back end: a recorded session then ends on the frame its replay ends on.
-  if (impl_->quitQueued)
-    while (SDL_PollEvent(&e))
-      if (impl_->Translate(e, event))
-        return true;
   return false;
 }
 
@@ -799,10 +789,8 @@ void TSdlBackend::PostQuit() {
   if (impl_->eventsReady && impl_->quitEventType != static_cast<Uint32>(-1)) {
     SDL_Event e{};
     e.type = impl_->quitEventType;
-    if (SDL_PushEvent(&e) == 1) {
-      impl_->quitQueued = true;
+    if (SDL_PushEvent(&e) == 1)
       return;
-    }
   }
   impl_->quitPending = true;
 }
