@@ -5,11 +5,12 @@
 // CASE is one of: loads, rest-frame, walk, missing-archive, key-held-error, two-errors,
 // no-canvas, pages, orbfall, orbfall-missing-archive, audio, audio-fallback,
 // touch-walk-portrait, touch-walk-landscape, touch-orbfall, touch-drag, touch-desktop,
-// gamepad, rest-timer, offline. The environment names the pieces: TOBRIX_SITE (the
-// built site), TOBRIX_REPLAY, TOBRIX_TFXDUMP and TOBRIX_TFXPACK (the native tools),
-// TOBRIX_ARCHIVE (the gfx.tfx the site and the tools read). Exits 0 when the case
-// holds, 1 with the reason otherwise.
-import { spawn, execFileSync } from 'node:child_process';
+// gamepad, rest-timer, offline, record-demo, record-orbfall. The environment names the
+// pieces: TOBRIX_SITE (the built site), TOBRIX_REPLAY_TOOL (tobrix-replay),
+// TOBRIX_TFXDUMP and TOBRIX_TFXPACK (the native tools), TOBRIX_ARCHIVE (the gfx.tfx the
+// site and the tools read), TOBRIX_DEMO and TOBRIX_ORBFALL (the native games). Exits 0
+// when the case holds, 1 with the reason otherwise.
+import { spawn, spawnSync, execFileSync } from 'node:child_process';
 import {
   cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync,
 } from 'node:fs';
@@ -168,7 +169,7 @@ function withTempDir(use) {
 function replay(script, frames) {
   return withTempDir((dir) => {
     writeFileSync(join(dir, 'script.txt'), script);
-    execFileSync(env('TOBRIX_REPLAY'), [
+    execFileSync(env('TOBRIX_REPLAY_TOOL'), [
       '--archive', env('TOBRIX_ARCHIVE'), '--script', join(dir, 'script.txt'),
       '--trace', join(dir, 'trace.csv'), '--png-dir', dir,
     ]);
@@ -1117,6 +1118,120 @@ async function playOrbfallAudio(output, init = null) {
     server.stop();
   }
 }
+
+// --- Recordings made in the browser, replayed natively --------------------------------
+
+// Saves the page's recording as a player does, through its save button, into dir;
+// returns the file's path.
+async function saveRecording(page, dir, name) {
+  if (!(await page.isVisible('#save-recording'))) fail('the page shows no save button');
+  const [download] = await Promise.all([
+    page.waitForEvent('download', { timeout: 10000 }),
+    page.click('#save-recording'),
+  ]);
+  const file = join(dir, name);
+  await download.saveAs(file);
+  return file;
+}
+
+// Replays a recording with the native build of the same program, which must find it
+// identical: returns the ticks replayed and whether the recording ran to the program's
+// end.
+function replayNatively(program, args, file, cwd, more = {}) {
+  const run = spawnSync(program, args, {
+    cwd,
+    env: { ...process.env, TOBRIX_REPLAY: file, ...more },
+    encoding: 'utf8',
+    timeout: 60000,
+  });
+  const report = `${program} ${args.join(' ')} with TOBRIX_REPLAY=${file}: status ${run.status}\n${run.stdout}${run.stderr}`;
+  const found = /^replay: identical, (\d+) ticks( \(the recording stops before the program's end\))?$/m
+    .exec(run.stdout);
+  if (run.status !== 0 || !found) fail(report);
+  return { ticks: Number(found[1]), whole: !found[2] };
+}
+
+// A recording made with ?record: play(page) plays; the recording is saved while the
+// program runs, and again once end(page) has ended it. Each copy replays natively to
+// identical frames, as many ticks as the page presented frames; the first is the start
+// of the second. The native replay's last frame, written as a PNG picture, is the
+// canvas's last picture, pixel for pixel.
+async function recordAndReplay(path, play, end, program, args) {
+  await withTempDir((dir) => withSite([], async ({ page, problems }) => {
+    await waitForFrames(page, 10);
+    await play(page);
+    const before = (await status(page)).frames;
+    const running = await saveRecording(page, dir, 'running.rec');
+    const after = (await status(page)).frames;
+    const part = replayNatively(program, args, running, dir);
+    if (part.whole || part.ticks < before || part.ticks > after)
+      fail(`saved between frames ${before} and ${after}, the recording replays ${JSON.stringify(part)}`);
+    await end(page);
+    await page.waitForFunction(() => window.tobrixStatus.ended, null, { timeout: 5000 });
+    const frames = (await status(page)).frames;
+    const canvas = await readCanvas(page);
+    const ended = await saveRecording(page, dir, 'ended.rec');
+    const whole = replayNatively(program, args, ended, dir, {
+      TOBRIX_REPLAY_PNG: join(dir, 'frames'), TOBRIX_REPLAY_TICKS: `${frames}-${frames}`,
+    });
+    if (!whole.whole || whole.ticks !== frames)
+      fail(`the page presented ${frames} frames, the whole recording replays ${JSON.stringify(whole)}`);
+    const last = PNG.sync.read(readFileSync(join(dir, 'frames', `tick-${String(frames).padStart(6, '0')}.png`)));
+    if (last.width !== kWidth || last.height !== kHeight) fail(`the replay's frame is ${last.width}x${last.height}`);
+    let differing = 0;
+    for (let i = 0; i < kWidth * kHeight * 4; i += 4)
+      if (canvas[i] !== last.data[i] || canvas[i + 1] !== last.data[i + 1] || canvas[i + 2] !== last.data[i + 2])
+        ++differing;
+    if (differing) fail(`${differing} pixels of the replay's last frame differ from the canvas`);
+    const first = readFileSync(running), second = readFileSync(ended);
+    if (first.length >= second.length || !second.subarray(0, first.length).equals(first))
+      fail('the recording saved while running is not the start of the whole one');
+    process.stdout.write(`${path || '/'}: ${part.ticks} ticks saved while running, ${whole.ticks} in all, ${second.length} bytes\n`);
+    expectClean(problems);
+  }, env('TOBRIX_SITE'), {}, `${path}?record`));
+}
+
+Object.assign(cases, {
+  // The demo records in the browser: the hero walks right and back, the recording is
+  // saved, Esc ends the demo, and the recording is saved again.
+  async 'record-demo'() {
+    await recordAndReplay('', async (page) => {
+      await page.click('#screen');
+      await page.keyboard.down('ArrowRight');
+      await waitForMoreFrames(page, 60);
+      await page.keyboard.up('ArrowRight');
+      await waitForMoreFrames(page, 20);
+      await page.keyboard.down('ArrowLeft');
+      await waitForMoreFrames(page, 40);
+      await page.keyboard.up('ArrowLeft');
+      await waitForMoreFrames(page, 20);
+    }, async (page) => {
+      await page.keyboard.press('Escape');
+    }, env('TOBRIX_DEMO'), ['--archive', env('TOBRIX_ARCHIVE')]);
+  },
+
+  // Orbfall records in the browser: Space starts a run, the ship is steered both ways;
+  // the recording is saved during the run, Esc pauses and Esc again ends the game.
+  // The native game keeps its best score in a file of its own.
+  async 'record-orbfall'() {
+    await recordAndReplay('orbfall/', async (page) => {
+      await page.click('#screen');
+      await page.keyboard.press('Space');
+      await page.waitForFunction(() => window.orbfallStatus.phase === 'play', null, { timeout: 5000 });
+      for (const keys of [['ArrowLeft'], ['ArrowRight', 'ArrowUp'], ['ArrowLeft', 'ArrowDown']]) {
+        for (const key of keys) await page.keyboard.down(key);
+        await waitForMoreFrames(page, 40);
+        for (const key of keys) await page.keyboard.up(key);
+      }
+    }, async (page) => {
+      // A run that is over already ends at the first Esc.
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => window.tobrixStatus.ended || window.orbfallStatus.paused,
+                                 null, { timeout: 5000 });
+      if (!(await status(page)).ended) await page.keyboard.press('Escape');
+    }, env('TOBRIX_ORBFALL'), ['--best-score', 'best-score']);
+  },
+});
 
 const name = process.argv[2];
 if (!cases[name]) {

@@ -100,4 +100,7 @@ function(tobrix_web_page target)
     -sENVIRONMENT=web
     -sFORCE_FILESYSTEM=1
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']")
+  # The page's recording (?record): the call that writes the recording out lies in the
+  # engine's library, where nothing in the program refers to it.
+  target_link_options(${target} PRIVATE "-Wl,--undefined=tobrix_session_flush")
 endfunction()

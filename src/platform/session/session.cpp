@@ -198,6 +198,14 @@ void End() {
   }
 }
 
+bool Flush() {
+  TSessionState& state = State();
+  if (!state.writer)
+    return false;
+  state.writer->Flush();
+  return true;
+}
+
 void DataFileOpened(const std::string& path, int fd) {
   TSessionState& state = State();
   if (!state.writer && !state.replay)

@@ -20,6 +20,10 @@ TBackend& Begin(TBackend& own);
 // Called as the application is destroyed: ends the recording, or reports the replay
 // and, when it differed or failed, ends the program with its status.
 void End();
+// Writes what the recording holds so far to its file, so that the file can be read
+// while the program runs on (the browser's page offers it for download). Returns
+// false when nothing is being recorded.
+bool Flush();
 // A data file was opened for reading (path as given, fd its open descriptor).
 void DataFileOpened(const std::string& path, int fd);
 // The engine's generator is seeded with seed: returns the seed to use.
