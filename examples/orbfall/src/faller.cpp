@@ -3,13 +3,14 @@
 #include "burst.h"
 #include "orb_form.h"
 #include <tobrix/pictures/picture_collection_item.h>
+#include <tobrix/platform/random.h>
 #include <tobrix/sprites/sprite_engine.h>
 
 using namespace tobrix;
 
 TFaller::TFaller(TSprite* parent, TKind kind) : TPooledSprite(parent), Kind(kind) {
   ++OrbForm->SpritesSpawned;
-  TXorRandom& random = OrbForm->Random;
+  TRandom& random = Random();
   Image = OrbForm->Picture(kind == TKind::Orb ? "orb" : "rock");
   Width = Image->CellWidth();
   Height = Image->CellHeight();

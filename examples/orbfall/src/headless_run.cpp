@@ -12,6 +12,7 @@
 #include <tobrix/platform/application.h>
 #include <tobrix/platform/audio_source.h>
 #include <tobrix/platform/key_codes.h>
+#include <tobrix/platform/random.h>
 #include <tobrix/sound/dx_sound.h>
 #include <tobrix/sound/wave_collection.h>
 #include <tobrix/sound/wave_collection_item.h>
@@ -151,7 +152,8 @@ bool THeadlessRun::ParseScript(const std::string& text, std::vector<TStep>& step
 }
 
 std::vector<THeadlessRun::TStep> THeadlessRun::RandomSteps(uint64_t seed, int64_t frames) {
-  TXorRandom random(seed);
+  // The driver's own numbers, apart from the game's (the engine's Random()).
+  TRandom random(seed);
   const uint16_t keys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE};
   std::vector<TStep> steps;
   for (int64_t done = 0; done < frames;) {

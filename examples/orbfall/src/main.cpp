@@ -10,6 +10,10 @@
 // script with a fixed clock and prints what happened; --soak plays random keys and
 // reports the live sprites and the heap as it goes. Only the windowed game keeps the
 // user's best score unless --best-score names a file.
+//
+// Any of these runs records its session with TOBRIX_RECORD=FILE, and `TOBRIX_REPLAY=FILE
+// orbfall` replays it headless whichever way it was played: the engine answers the
+// game's reads of the clock and the input from the recording.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -19,6 +19,8 @@
 #include <tobrix/platform/dxdraw.h>
 #include <tobrix/platform/exceptions.h>
 #include <tobrix/platform/key_codes.h>
+#include <tobrix/platform/random.h>
+#include <tobrix/platform/session.h>
 #include <tobrix/sound/dx_sound.h>
 #include <tobrix/sound/wave_collection.h>
 #include <tobrix/sound/wave_collection_item.h>
@@ -132,7 +134,8 @@ void TOrbForm::ReadState() {
   DXImageList->SetDXDraw(DXDraw);
   DXSpriteEngine->SetDXDraw(DXDraw);
 
-  BestScore = TBestScoreStore(BestScoreLocation).Load();
+  // Through the session, so that a replay shows the best score the recorded game had.
+  BestScore = static_cast<int32_t>(TSession::Value(TBestScoreStore(BestScoreLocation).Load()));
 }
 
 TSpriteEngine& TOrbForm::Root() const {
@@ -162,8 +165,10 @@ void TOrbForm::RecordScore() {
     return;
   BestScore = Score;
   NewBest = true;
-  // A store that cannot be written costs only the record: the game plays on.
-  (void)TBestScoreStore(BestScoreLocation).Save(BestScore);
+  // A replay keeps the player's record as it is. A store that cannot be written costs
+  // only the record: the game plays on.
+  if (!TSession::Replaying())
+    (void)TBestScoreStore(BestScoreLocation).Save(BestScore);
 }
 
 void TOrbForm::SetPaused(bool paused) {
@@ -205,7 +210,7 @@ void TOrbForm::DXDrawInitialize(TObject*) {
       Application->Terminate();
     return;
   }
-  Random = TXorRandom(Seed);
+  Random().Seed(Seed);
   Root().DestroyChildren();
   Root().ReserveChildren(kMostSprites);
   sea_ = new TSeaField(&Root());
@@ -265,6 +270,7 @@ void TOrbForm::SetUpScene(TOrbPhase phase) {
 void TOrbForm::DXTimerTimer(TObject*, int32_t LagCount) {
   if (!DXDraw->ReadyToDraw() || !StartError.empty())
     return;
+  ++Frame;
   DXInput->PollInput();
   // A run pauses when the window loses the focus: the player has gone elsewhere.
   const bool focus = Application && Application->Backend().HasFocus();

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "xor_random.h"
 #include <tobrix/platform/form.h>
 #include <tobrix/sound/music.h>
 
@@ -28,9 +27,11 @@ enum class TOrbPhase { Title, Play, Over };
 enum class TOrbCue { Pickup, Hit, GameOver };
 constexpr int kOrbCueCount = 3;
 
-// Orbfall's window: the engine's components, the run's state (score, lives, phase,
-// random numbers) and the frame that drives them. The sprites reach it through
-// OrbForm, as they have no other way to the score or the sounds.
+// Orbfall's window: the engine's components, the run's state (score, lives, phase)
+// and the frame that drives them. The sprites reach it through OrbForm, as they have
+// no other way to the score or the sounds. The random numbers are the engine's
+// (Random()), seeded with Seed when the display starts, so that a recorded session's
+// replay draws the same ones.
 class TOrbForm : public tobrix::TForm {
 public:
   const char* ClassName() const override { return "TOrbForm"; }
@@ -76,7 +77,8 @@ public:
   int32_t DragY = 0;
   // Milliseconds since the current phase began.
   int64_t PhaseTime = 0;
-  TXorRandom Random{1};
+  // The frame being made, counted from 1 since the program began.
+  int64_t Frame = 0;
   // How often each sound effect was started, since the program began.
   std::array<int32_t, kOrbCueCount> CueCounts{};
   // Live sprites of the scene, counted each time the title screen is set up.

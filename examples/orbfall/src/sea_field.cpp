@@ -5,6 +5,7 @@
 
 #include "faller.h"
 #include "orb_form.h"
+#include <tobrix/platform/random.h>
 #include <tobrix/sprites/sprite_engine.h>
 
 using namespace tobrix;
@@ -32,7 +33,7 @@ void TSeaField::Advance(int32_t moveCount) {
     return;
   nextDrop_ -= moveCount;
   while (nextDrop_ <= 0) {
-    TXorRandom& random = OrbForm->Random;
+    TRandom& random = Random();
     // One every 550 ms at first, down to one every 220 ms after 80 seconds.
     const double pace = std::max(220.0, 550.0 - OrbForm->PhaseTime / 250.0);
     nextDrop_ += random.Between(0.5, 1.5) * pace;

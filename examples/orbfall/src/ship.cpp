@@ -15,6 +15,11 @@ namespace {
 constexpr double kSpeed = 0.35;       // pixels per millisecond
 constexpr int32_t kShieldTime = 1500; // after a hit
 constexpr int32_t kOrbScore = 10;
+#ifdef ORBFALL_CHANGED_LOGIC
+// A build whose rules differ on purpose, for the tests of replays: from the frame
+// ORBFALL_CHANGED_LOGIC on, the ship is faster.
+constexpr double kChangedSpeed = 0.45;
+#endif
 } // namespace
 
 TShip::TShip(TSprite* parent) : TImageSprite(parent) {
@@ -33,7 +38,12 @@ TShip::TShip(TSprite* parent) : TImageSprite(parent) {
 void TShip::Advance(int32_t moveCount) {
   TImageSprite::Advance(moveCount);
   const TDXInputStates& states = OrbForm->DXInput->States;
-  const double step = kSpeed * moveCount;
+#ifdef ORBFALL_CHANGED_LOGIC
+  const double speed = OrbForm->Frame >= ORBFALL_CHANGED_LOGIC ? kChangedSpeed : kSpeed;
+#else
+  const double speed = kSpeed;
+#endif
+  const double step = speed * moveCount;
   if (states.Contains(stLeft))
     X -= step;
   if (states.Contains(stRight))
