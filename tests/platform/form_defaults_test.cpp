@@ -33,16 +33,6 @@ concept DestroyingReachable = requires(D& d) {
 };
 static_assert(!ShownReachable<TDXDraw> && !ActivatedReachable<TDXDraw> &&
               !DestroyingReachable<TDXDraw>);
-// Queries that change nothing can be asked of const objects.
-template <class B>
-concept ConstBackendQueries = requires(const B& b) {
-  b.HasFocus();
-  b.DisplayModes();
-  b.Milliseconds();
-  b.Microseconds();
-  b.ErrorBoxOpen();
-};
-static_assert(ConstBackendQueries<TBackend> && ConstBackendQueries<TOffscreenBackend>);
 template <class S>
 concept ConstBounds = requires(const S& s) {
   s.GetBounds();

@@ -116,22 +116,22 @@ public:
   void ShowMainWindow() override;
   void DestroyMainWindow() override;
   void SetCursorVisible(bool visible) override;
-  [[nodiscard]] bool HasFocus() const override;
+  [[nodiscard]] bool HasFocus() override;
   [[nodiscard]] bool PollEvent(TBackendEvent& event) override;
   void WaitEvent(TBackendEvent& event) override;
   void PostQuit() override;
-  std::vector<TVideoMode> DisplayModes() const override;
+  std::vector<TVideoMode> DisplayModes() override;
   [[nodiscard]] bool SetDisplayMode(const TVideoMode& mode) override;
   void RestoreDisplayMode() override;
   void PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) override;
   void ReadKeyboard(std::array<bool, 256>& down) override;
   void ReadKeyPresses(std::array<bool, 256>& pressed) override;
   [[nodiscard]] bool ReadJoystick(int id, TJoystickState& state) override;
-  uint32_t Milliseconds() const override;
-  uint64_t Microseconds() const override;
+  uint32_t Milliseconds() override;
+  uint64_t Microseconds() override;
   void ShowErrorBox(const std::string& caption, const std::string& text) override;
   void InvalidateScreen() override;
-  [[nodiscard]] bool ErrorBoxOpen() const override;
+  [[nodiscard]] bool ErrorBoxOpen() override;
 
   // The audio sink. What the sound device mixes is pulled here as the clock advances:
   // AdvanceTime(ms) pulls the frames those milliseconds hold at TAudioSource::kSampleRate

@@ -46,13 +46,13 @@ public:
   void ShowMainWindow() override;
   void DestroyMainWindow() override;
   void SetCursorVisible(bool visible) override;
-  [[nodiscard]] bool HasFocus() const override;
+  [[nodiscard]] bool HasFocus() override;
 
   [[nodiscard]] bool PollEvent(TBackendEvent& event) override;
   void WaitEvent(TBackendEvent& event) override;
   void PostQuit() override;
 
-  std::vector<TVideoMode> DisplayModes() const override;
+  std::vector<TVideoMode> DisplayModes() override;
   [[nodiscard]] bool SetDisplayMode(const TVideoMode& mode) override;
   void RestoreDisplayMode() override;
   void PresentFrame(const TDirectDrawSurface& back, bool waitVBlank) override;
@@ -61,8 +61,8 @@ public:
   void ReadKeyPresses(std::array<bool, 256>& pressed) override;
   [[nodiscard]] bool ReadJoystick(int id, TJoystickState& state) override;
 
-  uint32_t Milliseconds() const override;
-  uint64_t Microseconds() const override;
+  uint32_t Milliseconds() override;
+  uint64_t Microseconds() override;
 
   void ShowErrorBox(const std::string& caption, const std::string& text) override;
   void InvalidateScreen() override;

@@ -36,7 +36,7 @@ public:
   void ShowMainWindow() override;
   void DestroyMainWindow() override;
   void SetCursorVisible(bool visible) override;
-  [[nodiscard]] bool HasFocus() const override;
+  [[nodiscard]] bool HasFocus() override;
 
   [[nodiscard]] bool PollEvent(TBackendEvent& event) override;
   /// Nothing can block in a browser: hands back a queued message, or else a quit
@@ -44,7 +44,7 @@ public:
   void WaitEvent(TBackendEvent& event) override;
   void PostQuit() override;
 
-  std::vector<TVideoMode> DisplayModes() const override;
+  std::vector<TVideoMode> DisplayModes() override;
   [[nodiscard]] bool SetDisplayMode(const TVideoMode& mode) override;
   void RestoreDisplayMode() override;
   /// Counts the frame in window.tobrixStatus.frames; puts it on the canvas when it
@@ -56,14 +56,14 @@ public:
   void ReadKeyPresses(std::array<bool, 256>& pressed) override;
   [[nodiscard]] bool ReadJoystick(int id, TJoystickState& state) override;
 
-  uint32_t Milliseconds() const override;
-  uint64_t Microseconds() const override;
+  uint32_t Milliseconds() override;
+  uint64_t Microseconds() override;
 
   /// Queues the error for the page's modal dialog, which shows the boxes one at a
   /// time in order, and writes "error: TEXT" to the console; returns at once.
   /// ErrorBoxOpen stays true until the last box waiting has been closed.
   void ShowErrorBox(const std::string& caption, const std::string& text) override;
-  [[nodiscard]] bool ErrorBoxOpen() const override;
+  [[nodiscard]] bool ErrorBoxOpen() override;
 
   /// Tells the page that the program has ended.
   void ReportEnded();

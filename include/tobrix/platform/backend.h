@@ -81,6 +81,8 @@ struct TOBRIX_API TJoystickState {
 ///   the real program on it.
 /// The SDL and browser back ends follow the same rules for Alt+Enter, the d-pad, the
 /// modes offered and the shift state; those rules are kept inside the library.
+/// Its queries (the clock, the focus, the modes) are not const: a back end may move on
+/// as it answers, as the replay of a recorded session reads each answer from its file.
 class TOBRIX_API TBackend {
 public:
   virtual ~TBackend() = default;
@@ -96,7 +98,7 @@ public:
   /// Shows or hides the mouse pointer over the main window.
   virtual void SetCursorVisible(bool visible) = 0;
   /// Whether the main window has the input focus.
-  [[nodiscard]] virtual bool HasFocus() const = 0;
+  [[nodiscard]] virtual bool HasFocus() = 0;
 
   /// Takes the next queued message into event; false when none is queued.
   [[nodiscard]] virtual bool PollEvent(TBackendEvent& event) = 0;
@@ -110,7 +112,7 @@ public:
   // The screen: the modes it offers, switching to one (false when refused), going
   // back to the mode it had, and showing a finished frame.
   /// The modes the screen offers.
-  virtual std::vector<TVideoMode> DisplayModes() const = 0;
+  virtual std::vector<TVideoMode> DisplayModes() = 0;
   /// Switches the screen to mode; false when the screen refuses it.
   [[nodiscard]] virtual bool SetDisplayMode(const TVideoMode& mode) = 0;
   /// Puts back the mode the screen had before SetDisplayMode.
@@ -138,11 +140,11 @@ public:
   [[nodiscard]] virtual bool ReadJoystick(int id, TJoystickState& state) = 0;
 
   /// The millisecond clock (wraps around at 2^32).
-  virtual uint32_t Milliseconds() const = 0;
+  virtual uint32_t Milliseconds() = 0;
   /// A finer clock for measuring the time between frames: microseconds, counted from
   /// the same start as Milliseconds where the back end has nothing finer (the
   /// millisecond clock times 1000, wrapping with it).
-  virtual uint64_t Microseconds() const { return uint64_t{Milliseconds()} * 1000; }
+  virtual uint64_t Microseconds() { return uint64_t{Milliseconds()} * 1000; }
 
   /// A modal error box captioned caption showing text; the text also goes where the
   /// back end writes its diagnostics (standard error, the browser's console). Every
@@ -159,7 +161,7 @@ public:
   virtual void ShowErrorBox(const std::string& caption, const std::string& text) = 0;
   /// Whether an error box shown by ShowErrorBox is still waiting to be closed. Always
   /// false where ShowErrorBox returns only once its box is closed.
-  [[nodiscard]] virtual bool ErrorBoxOpen() const { return false; }
+  [[nodiscard]] virtual bool ErrorBoxOpen() { return false; }
 
   /// Starts an audio output that pulls its samples from source (in the format
   /// TAudioSource describes) until CloseAudio. False where there is no audio device

@@ -242,7 +242,7 @@ void TOffscreenBackend::SetCursorVisible(bool visible) {
   impl_->cursorVisible = visible;
 }
 
-bool TOffscreenBackend::HasFocus() const {
+bool TOffscreenBackend::HasFocus() {
   return impl_->focus;
 }
 
@@ -269,7 +269,7 @@ void TOffscreenBackend::PostQuit() {
   impl_->events.push_back(e);
 }
 
-std::vector<TVideoMode> TOffscreenBackend::DisplayModes() const {
+std::vector<TVideoMode> TOffscreenBackend::DisplayModes() {
   return impl_->modes;
 }
 
@@ -312,11 +312,11 @@ bool TOffscreenBackend::ReadJoystick(int id, TJoystickState& state) {
   return true;
 }
 
-uint32_t TOffscreenBackend::Milliseconds() const {
+uint32_t TOffscreenBackend::Milliseconds() {
   return impl_->now;
 }
 
-uint64_t TOffscreenBackend::Microseconds() const {
+uint64_t TOffscreenBackend::Microseconds() {
   return uint64_t{impl_->now} * 1000 + impl_->subMillisecond;
 }
 
@@ -332,7 +332,7 @@ void TOffscreenBackend::InvalidateScreen() {
   impl_->screen.Forget();
 }
 
-bool TOffscreenBackend::ErrorBoxOpen() const {
+bool TOffscreenBackend::ErrorBoxOpen() {
   return impl_->openBoxes > 0;
 }
 

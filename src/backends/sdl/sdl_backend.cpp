@@ -750,7 +750,7 @@ void TSdlBackend::SetCursorVisible(bool visible) {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-bool TSdlBackend::HasFocus() const {
+bool TSdlBackend::HasFocus() {
   return impl_->window && (SDL_GetWindowFlags(impl_->window.get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
@@ -795,7 +795,7 @@ void TSdlBackend::PostQuit() {
   impl_->quitPending = true;
 }
 
-std::vector<TVideoMode> TSdlBackend::DisplayModes() const {
+std::vector<TVideoMode> TSdlBackend::DisplayModes() {
   // Any picture size can be shown scaled.
   return ScaledDisplayModes(impl_->clientWidth, impl_->clientHeight);
 }
@@ -921,11 +921,11 @@ bool TSdlBackend::ReadJoystick(int id, TJoystickState& state) {
   return true;
 }
 
-uint32_t TSdlBackend::Milliseconds() const {
+uint32_t TSdlBackend::Milliseconds() {
   return SDL_GetTicks();
 }
 
-uint64_t TSdlBackend::Microseconds() const {
+uint64_t TSdlBackend::Microseconds() {
   // SDL's high-resolution counter, counted from SDL's start as SDL_GetTicks is.
   static const Uint64 frequency = SDL_GetPerformanceFrequency();
   const Uint64 count = SDL_GetPerformanceCounter();

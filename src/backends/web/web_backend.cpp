@@ -648,7 +648,7 @@ void TWebBackend::SetCursorVisible(bool visible) {
   tobrix_web_set_cursor(visible ? 1 : 0);
 }
 
-bool TWebBackend::HasFocus() const {
+bool TWebBackend::HasFocus() {
   return impl_->focus;
 }
 
@@ -669,7 +669,7 @@ void TWebBackend::PostQuit() {
   impl_->events.push_back(TBackendEvent{TBackendEvent::Kind::Quit});
 }
 
-std::vector<TVideoMode> TWebBackend::DisplayModes() const {
+std::vector<TVideoMode> TWebBackend::DisplayModes() {
   // The canvas shows any size, scaled to the page.
   return ScaledDisplayModes(impl_->clientWidth, impl_->clientHeight);
 }
@@ -752,13 +752,13 @@ bool TWebBackend::ReadJoystick(int id, TJoystickState& state) {
   return true;
 }
 
-uint32_t TWebBackend::Milliseconds() const {
+uint32_t TWebBackend::Milliseconds() {
   // performance.now(), whole milliseconds, wrapping at 2^32 as the frame clock expects.
   const double now = impl_->sliceTime >= 0 ? impl_->sliceTime : emscripten_get_now();
   return static_cast<uint32_t>(static_cast<uint64_t>(now));
 }
 
-uint64_t TWebBackend::Microseconds() const {
+uint64_t TWebBackend::Microseconds() {
   // performance.now() is a double of milliseconds, finer than a millisecond.
   const double now = impl_->sliceTime >= 0 ? impl_->sliceTime : emscripten_get_now();
   return static_cast<uint64_t>(now * 1000.0);
@@ -769,7 +769,7 @@ void TWebBackend::ShowErrorBox(const std::string& caption, const std::string& te
   impl_->SyncWithErrorDialog();
 }
 
-bool TWebBackend::ErrorBoxOpen() const {
+bool TWebBackend::ErrorBoxOpen() {
   return impl_->SyncWithErrorDialog();
 }
 
