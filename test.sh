@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the optimised build and its suite, a bounded run of each
-# fuzz target (about a minute each), then the whole suite again built with
+# fuzz target (a minute each, one per core at a time), then the whole suite again built with
 # AddressSanitizer and UndefinedBehaviorSanitizer (halting on the first report, leak
 # checking on). The suite includes the browser tests: they build the site
 # (scripts/build-site.sh, Emscripten) and play it in headless Chromium. Any failure stops

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the fuzz targets, each for a given time, one after the other.
+# Runs the fuzz targets, each for a given time, as many at once as there are cores.
 #
 #   fuzz/run.sh SECONDS [TARGET...]     TARGET: fuzz_archive, fuzz_dib, fuzz_bitmap_file,
 #                                        fuzz_pack, fuzz_wave, fuzz_music,
@@ -57,13 +57,14 @@ cmake --build "$build" -j2 --target "${targets[@]}" >/dev/null ||
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:symbolize=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
-failed=()
-for t in "${targets[@]}"; do
+# One target's run: its summary line goes to standard output or, for a finding, with the
+# evidence to standard error; the status says which.
+run_target() {
+  local t=$1 seeds work artifacts log dict status summary
   seeds=$fuzz_dir/corpus/$t
   work=$build/fuzz-corpus/$t
   artifacts=$build/fuzz-artifacts/$t
   log=$build/fuzz-logs/$t.log
-  [ -d "$seeds" ] || { echo "run.sh: the seed corpus $seeds is missing" >&2; exit 2; }
   mkdir -p "$work" "$artifacts" "$(dirname "$log")"
   cp -n "$seeds"/* "$work"/
   dict=$fuzz_dir/$t.dict
@@ -79,13 +80,42 @@ for t in "${targets[@]}"; do
 peak rss $(stat peak_rss_mb) MB, corpus $(find "$work" -type f | wc -l) files"
   if [ $status -eq 0 ]; then
     echo "$t: ok, ${seconds} s: $summary"
-  else
-    failed+=("$t")
-    echo "$t: FAILED (exit $status): $summary" >&2
-    grep -E "^==[0-9]+==ERROR|SUMMARY:|runtime error|Test unit written|ALARM|out-of-memory|deadly signal" \
-      "$log" | head -20 >&2
-    echo "  log: $log" >&2
+    return 0
   fi
+  echo "$t: FAILED (exit $status): $summary" >&2
+  grep -E "^==[0-9]+==ERROR|SUMMARY:|runtime error|Test unit written|ALARM|out-of-memory|deadly signal" \
+    "$log" | head -20 >&2
+  echo "  log: $log" >&2
+  return 1
+}
+
+for t in "${targets[@]}"; do
+  [ -d "$fuzz_dir/corpus/$t" ] || { echo "run.sh: the seed corpus $fuzz_dir/corpus/$t is missing" >&2; exit 2; }
+done
+
+# Each fuzzer works on one core: as many run side by side as there are cores (at most
+# TOBRIX_FUZZ_JOBS), each with its own time, corpus and log. Their reports are written
+# in the targets' order once all have ended.
+jobs=${TOBRIX_FUZZ_JOBS:-$(nproc)}
+[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || jobs=1
+report=$(mktemp -d)
+trap 'rm -rf "$report"' EXIT
+running=0
+for t in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  (run_target "$t" >"$report/$t.out" 2>"$report/$t.err"; echo $? >"$report/$t.status") &
+  running=$((running + 1))
+done
+wait
+
+failed=()
+for t in "${targets[@]}"; do
+  cat "$report/$t.out"
+  cat "$report/$t.err" >&2
+  [ "$(cat "$report/$t.status" 2>/dev/null)" = 0 ] || failed+=("$t")
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
