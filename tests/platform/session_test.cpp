@@ -27,8 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string TempPath(const std::string& name) {
-  return (fs::temp_directory_path() /
-          ("tobrix-session-" + std::to_string(::getpid()) + "-" + name))
+  return (fs::temp_directory_path() / ("tobrix-session-" + std::to_string(::getpid()) + "-" + name))
       .string();
 }
 
@@ -39,7 +38,8 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 
 void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // Every record a reader hands out, or the error that stopped it.
@@ -126,12 +126,12 @@ TEST(SessionFormat, EveryRecordReadsBackAsWritten) {
     kinds.push_back(item.kind);
   using R = TSessionRecord;
   // The two reads of 1000 after the first come back as one repeat of two reads.
-  EXPECT_EQ(kinds, (std::vector<R>{R::Window, R::Identity, R::DataFile, R::Seed, R::Event,
-                                   R::Clock, R::ClockRepeat, R::Clock, R::FineClock,
-                                   R::FineClock, R::Keyboard, R::Keyboard, R::KeyPresses,
-                                   R::Joystick, R::Joystick, R::Focus, R::DisplayModes,
-                                   R::SetMode, R::Audio, R::Present, R::PresentChecked,
-                                   R::Value, R::End}));
+  EXPECT_EQ(kinds, (std::vector<R>{R::Window,         R::Identity,  R::DataFile,    R::Seed,
+                                   R::Event,          R::Clock,     R::ClockRepeat, R::Clock,
+                                   R::FineClock,      R::FineClock, R::Keyboard,    R::Keyboard,
+                                   R::KeyPresses,     R::Joystick,  R::Joystick,    R::Focus,
+                                   R::DisplayModes,   R::SetMode,   R::Audio,       R::Present,
+                                   R::PresentChecked, R::Value,     R::End}));
   const auto& it = back.items;
   EXPECT_TRUE(it[0].flag);
   EXPECT_EQ(it[1].text, "Game");
@@ -208,9 +208,15 @@ TEST(SessionFormat, DamagedFilesGiveClearErrors) {
       {"an unknown record", firstRecord, {0x7F}, nullptr, "byte 30: a record of unknown kind 0x7f"},
       {"a yes-or-no of 2", firstRecord + 1, {2}, nullptr, "a yes-or-no field holding 2"},
       // After the window (4 bytes), the identity (20), the data file (26) and the seed (9).
-      {"an unknown event", firstRecord + 4 + 20 + 26 + 9 + 1, {9}, nullptr,
+      {"an unknown event",
+       firstRecord + 4 + 20 + 26 + 9 + 1,
+       {9},
+       nullptr,
        "an event of unknown kind 9"},
-      {"a text longer than any", firstRecord + 5, {0xFF, 0xFF}, nullptr,
+      {"a text longer than any",
+       firstRecord + 5,
+       {0xFF, 0xFF},
+       nullptr,
        "a text of 65535 bytes, more than 4096"},
   };
   for (const Case& c : cases) {
@@ -279,7 +285,8 @@ struct TSessionGameForm : TForm {
 };
 
 // Plays the game on the offscreen back end for a fixed set of inputs, recording to path.
-void RecordGame(const std::string& path, const std::string& title = "Session game test") {
+void RecordGame(const std::string& path, const std::string& title = "Session game test",
+                int idlesPerStep = 1) {
   std::string error;
   ASSERT_TRUE(TSession::Record(path, error)) << error;
   TOffscreenBackend backend;
@@ -299,7 +306,8 @@ void RecordGame(const std::string& path, const std::string& title = "Session gam
       backend.AdvanceTime(16 + i % 3);
       while (app.HandleMessage()) {
       }
-      app.Idle();
+      for (int idle = 0; idle < idlesPerStep; ++idle)
+        app.Idle();
     }
     backend.QueueKeyDown(VK_ESCAPE);
     while (!app.Terminated())
@@ -341,6 +349,15 @@ TEST_F(SessionReplay, TheSameGameReplaysIdentically) {
   ReplayGame(path);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "replay: identical, 40 ticks\n");
   EXPECT_FALSE(TSession::Replaying());
+}
+
+// Two ticks in the same millisecond read an unchanged clock, which the file keeps as
+// one run of repeated reads.
+TEST_F(SessionReplay, RepeatedClockReadsReplayIdentically) {
+  RecordGame(path, "Session game test", 2);
+  testing::internal::CaptureStdout();
+  ReplayGame(path);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "replay: identical, 80 ticks\n");
 }
 
 TEST_F(SessionReplay, ChangedRulesAreReportedAtTheFirstTickTheyShow) {

@@ -226,9 +226,32 @@ void TReplayBackend::Stop(TOutcome outcome, const std::string& why) {
   quitPosted_ = true;
 }
 
+std::string TReplayBackend::Due() const {
+  return clockRepeats_ > 0 ? std::string("the clock read") : Describe(item_);
+}
+
+void TReplayBackend::Differ(const std::string& what) {
+  Stop(TOutcome::Differs, "tick " + std::to_string(ticks_ + 1) + ": " + what);
+}
+
 bool TReplayBackend::Take(TSessionRecord kind, const char* asked) {
   if (outcome_ != TOutcome::Running)
     return false;
+  if (clockRepeats_ > 0) {
+    // Unchanged reads of the clock are due before anything else.
+    if (kind != TSessionRecord::Clock) {
+      Differ(std::string("the program ") + asked + " where the recording has " + Due());
+      return false;
+    }
+    --clockRepeats_;
+    item_.number = lastMs_;
+    return true;
+  }
+  if (kind == TSessionRecord::Clock && Peek() && item_.kind == TSessionRecord::ClockRepeat) {
+    peeked_ = false;
+    clockRepeats_ = item_.size - 1;
+    return true;
+  }
   if (!Peek()) {
     // The recording is over while the program goes on: all it did until here matched.
     if (outcome_ == TOutcome::Running)
@@ -236,8 +259,7 @@ bool TReplayBackend::Take(TSessionRecord kind, const char* asked) {
     return false;
   }
   if (item_.kind != kind) {
-    Stop(TOutcome::Differs, "tick " + std::to_string(ticks_ + 1) + ": the program " + asked +
-                                " where the recording has " + Describe(item_));
+    Differ(std::string("the program ") + asked + " where the recording has " + Due());
     return false;
   }
   peeked_ = false;
@@ -265,7 +287,8 @@ bool TReplayBackend::HasFocus() {
 }
 
 bool TReplayBackend::PollEvent(TBackendEvent& event) {
-  if (outcome_ == TOutcome::Running && Peek() && item_.kind == TSessionRecord::Event) {
+  if (outcome_ == TOutcome::Running && clockRepeats_ == 0 && Peek() &&
+      item_.kind == TSessionRecord::Event) {
     peeked_ = false;
     event = item_.event;
     return true;
@@ -286,10 +309,8 @@ void TReplayBackend::WaitEvent(TBackendEvent& event) {
     return;
   // The recorded program got a message here; this one waits for what never comes.
   if (outcome_ == TOutcome::Running) {
-    if (Peek())
-      Stop(TOutcome::Differs, "tick " + std::to_string(ticks_ + 1) +
-                                  ": the program waits for a message where the recording has " +
-                                  Describe(item_));
+    if (clockRepeats_ > 0 || Peek())
+      Differ("the program waits for a message where the recording has " + Due());
     else
       Stop(TOutcome::Identical, {});
   }
@@ -308,8 +329,7 @@ bool TReplayBackend::SetDisplayMode(const TVideoMode& mode) {
   if (!Take(TSessionRecord::SetMode, "set a screen mode"))
     return false;
   if (!(item_.mode == mode)) {
-    Stop(TOutcome::Differs, "tick " + std::to_string(ticks_ + 1) +
-                                ": the program set another screen mode than the recorded one");
+    Differ("the program set another screen mode than the recorded one");
     return false;
   }
   return item_.flag;
@@ -318,23 +338,20 @@ bool TReplayBackend::SetDisplayMode(const TVideoMode& mode) {
 void TReplayBackend::PresentFrame(const TDirectDrawSurface& back, bool) {
   if (outcome_ != TOutcome::Running)
     return;
-  if (!Peek() ||
+  if (clockRepeats_ > 0 || !Peek() ||
       (item_.kind != TSessionRecord::Present && item_.kind != TSessionRecord::PresentChecked)) {
     Take(TSessionRecord::Present, "presented a frame");
     return;
   }
   peeked_ = false;
-  ++ticks_;
   if (item_.kind == TSessionRecord::PresentChecked) {
     ++checked_;
     const uint64_t sum = TSession::FrameChecksum(back);
-    if (sum != item_.checksum) {
-      Stop(TOutcome::Differs, "tick " + std::to_string(ticks_) +
-                                  ": the frame differs from the recorded one (checksum " +
-                                  HexChecksum(sum) + ", recorded " + HexChecksum(item_.checksum) +
-                                  ")");
-    }
+    if (sum != item_.checksum)
+      Differ("the frame differs from the recorded one (checksum " + HexChecksum(sum) +
+             ", recorded " + HexChecksum(item_.checksum) + ")");
   }
+  ++ticks_;
   if (frames_ && ticks_ >= firstFrame_ && ticks_ <= lastFrame_) {
     const uint64_t delayUs = lastUs_ - lastPresentUs_;
     std::string error;
@@ -363,8 +380,7 @@ bool TReplayBackend::ReadJoystick(int id, TJoystickState& state) {
   if (!Take(TSessionRecord::Joystick, "read the game pad"))
     return false;
   if (item_.id != static_cast<uint8_t>(id)) {
-    Stop(TOutcome::Differs, "tick " + std::to_string(ticks_ + 1) +
-                                ": the program read another game pad than the recorded one");
+    Differ("the program read another game pad than the recorded one");
     return false;
   }
   state = item_.joystick;
@@ -420,9 +436,8 @@ int64_t TReplayBackend::Value(int64_t value) {
 std::string TReplayBackend::Finish(int& status) {
   if (outcome_ == TOutcome::Running) {
     // The program ended: the recording must end here too.
-    if (Peek())
-      Stop(TOutcome::Differs, "tick " + std::to_string(ticks_ + 1) +
-                                  ": the program ended where the recording has " + Describe(item_));
+    if (clockRepeats_ > 0 || Peek())
+      Differ("the program ended where the recording has " + Due());
     else
       Stop(TOutcome::Identical, {});
   }

@@ -109,6 +109,10 @@ private:
   // as ended) and the caller answers with its last value.
   bool Take(TSessionRecord kind, const char* asked);
   void Stop(TOutcome outcome, const std::string& why);
+  // Stops the replay as differing at the tick being played (the next to be presented).
+  void Differ(const std::string& what);
+  // What the recording holds next, read ahead by Peek.
+  std::string Due() const;
   std::string Describe(const TSessionItem& item) const;
 
   std::unique_ptr<TSessionReader> reader_;
@@ -124,6 +128,7 @@ private:
   bool quitPosted_ = false; // the replay has stopped: the program is to end
   std::array<bool, 256> keys_{};
   uint32_t lastMs_ = 0;
+  uint64_t clockRepeats_ = 0; // unchanged clock reads still due
   uint64_t lastUs_ = 0;
   uint64_t lastPresentUs_ = 0;
   bool focus_ = true;
