@@ -15,7 +15,9 @@ set -u
 cd "$(mktemp -d)"
 "$1" &
 pid=$!
-window=$(timeout 10 xdotool search --sync --name "Hello, sprite" | head -n 1)
+# Found once it is mapped: the focus cannot be given to a window not yet on the screen,
+# and a key sent without the focus would never reach the program.
+window=$(timeout 10 xdotool search --sync --onlyvisible --name "Hello, sprite" | head -n 1)
 [ -n "$window" ] || { echo "no window"; kill -9 $pid; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || { echo "window ${WIDTH}x$HEIGHT"; kill -9 $pid; exit 1; }

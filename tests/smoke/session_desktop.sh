@@ -26,7 +26,7 @@ set -u
 cd "$1"
 TOBRIX_RECORD=$2 "$3" --window 2>"$4" &
 pid=$!
-win=$(timeout 10 xdotool search --sync --name "$6" | head -n 1)
+win=$(timeout 10 xdotool search --sync --onlyvisible --name "$6" | head -n 1)
 [ -n "$win" ] || { echo "no window"; kill $pid; exit 1; }
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
 # The recording goes to its file every 60 ticks: it has grown once that many more
