@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "pixel_format.h"
 #include <tobrix/platform/direct_draw_surface.h>
 
 #if defined(TOBRIX_HAVE_PNG)
@@ -45,22 +46,17 @@ bool TFrameWriter::ToRgb(const TDirectDrawSurface& surface, std::string& error) 
   width_ = w;
   height_ = h;
   rgb_.resize(static_cast<size_t>(w) * h * 3);
+  // Read back as the surface's own colours: the conversion every read of a pixel uses.
+  const int bytes = surface.BitCount() / 8;
   const uint8_t* pixels = surface.Pixels();
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = pixels + static_cast<size_t>(y) * surface.Pitch();
     uint8_t* out = rgb_.data() + static_cast<size_t>(y) * w * 3;
     for (int x = 0; x < w; ++x, out += 3) {
-      if (surface.BitCount() == 16) {
-        const unsigned p = row[2 * x] | (row[2 * x + 1] << 8);
-        const unsigned r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-        out[0] = static_cast<uint8_t>((r << 3) | (r >> 2));
-        out[1] = static_cast<uint8_t>((g << 2) | (g >> 4));
-        out[2] = static_cast<uint8_t>((b << 3) | (b >> 2));
-      } else {
-        out[0] = row[4 * x + 2];
-        out[1] = row[4 * x + 1];
-        out[2] = row[4 * x];
-      }
+      uint32_t raw = 0;
+      for (int i = 0; i < bytes; ++i)
+        raw |= static_cast<uint32_t>(row[x * bytes + i]) << (8 * i);
+      NativeToRGB(surface.BitCount(), raw, out[0], out[1], out[2]);
     }
   }
   return true;

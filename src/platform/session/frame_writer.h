@@ -9,8 +9,8 @@ namespace tobrix {
 class TDirectDrawSurface;
 
 // Writes the frames of a replay as PNG files (tick-000123.png in a folder) and as one
-// animated GIF. The frames are read from the presented surface (16 bits per pixel, 5-6-5,
-// widened by bit replication; 32 bits XRGB); the GIF's palette is made per frame by
+// animated GIF. The frames are read from the presented surface (16 or 32 bits per pixel)
+// in the colours the surface reads back as; the GIF's palette is made per frame by
 // giflib's quantizer. Nothing is kept between frames but the GIF file itself.
 class TFrameWriter {
 public:

@@ -345,6 +345,13 @@ bool TSessionReader::Fail(std::string& error, const std::string& what) const {
   return false;
 }
 
+bool TSessionReader::Flag(uint64_t value, bool& flag, std::string& error) const {
+  if (value > 1)
+    return Fail(error, "a yes-or-no field holding " + std::to_string(value));
+  flag = value == 1;
+  return true;
+}
+
 bool TSessionReader::ReadHeader(std::string& error) {
   uint8_t magic[8];
   if (!Bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof magic) != 0) {
@@ -468,10 +475,7 @@ bool TSessionReader::Next(TSessionItem& item, std::string& error) {
   case TSessionRecord::Audio:
     if (!Fixed(u, 1))
       return Fail(error, cut);
-    if (u > 1)
-      return Fail(error, "a yes-or-no field holding " + std::to_string(u));
-    item.flag = u == 1;
-    return true;
+    return Flag(u, item.flag, error);
   case TSessionRecord::DisplayModes:
     if (!Varint(u))
       return Fail(error, cut);
@@ -489,19 +493,13 @@ bool TSessionReader::Next(TSessionItem& item, std::string& error) {
     uint64_t w = 0, h = 0, bits = 0;
     if (!Fixed(w, 2) || !Fixed(h, 2) || !Fixed(bits, 1) || !Fixed(v, 1))
       return Fail(error, cut);
-    if (v > 1)
-      return Fail(error, "a yes-or-no field holding " + std::to_string(v));
     item.mode = {static_cast<int>(w), static_cast<int>(h), static_cast<int>(bits)};
-    item.flag = v == 1;
-    return true;
+    return Flag(v, item.flag, error);
   }
   case TSessionRecord::Window:
     if (!Fixed(u, 1) || !Text(item.text, kMaxText))
       return Fail(error, cut);
-    if (u > 1)
-      return Fail(error, "a yes-or-no field holding " + std::to_string(u));
-    item.flag = u == 1;
-    return true;
+    return Flag(u, item.flag, error);
   case TSessionRecord::Present:
     return true;
   case TSessionRecord::PresentChecked:

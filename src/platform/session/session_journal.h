@@ -144,6 +144,8 @@ private:
   bool Signed(int64_t& v);
   bool Text(std::string& s, size_t limit);
   bool Fail(std::string& error, const std::string& what) const;
+  // A yes-or-no byte: 0 or 1 into flag; any other value is a damaged record.
+  bool Flag(uint64_t value, bool& flag, std::string& error) const;
 
   std::FILE* file_ = nullptr;
   const uint8_t* data_ = nullptr;
