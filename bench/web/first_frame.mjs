@@ -7,12 +7,16 @@
 // phone's (390x844, touch). Every load is a new browser profile with nothing cached,
 // served from 127.0.0.1 by scripts/serve-site.mjs in headless Chromium. Prints each
 // case's median, fastest and slowest of LOADS loads (5 unless given), and where the
-// engine marks its start, the medians of the phases before the first frame. Needs
-// playwright-core (tests/web: npm ci) and the built site.
+// engine marks its start, the medians of the phases before the first frame. Then, as a
+// floor for the machine, the same for two pages that do no more than a page must: a
+// blank page that puts one 800x600 picture on a canvas from its own script, and one
+// that first fetches and compiles the demo's code (as the demo's page does, streaming)
+// and then puts the picture. Needs playwright-core (tests/web: npm ci) and the built
+// site.
 //
 //   node bench/web/first_frame.mjs SITE_DIR [LOADS]
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -83,9 +87,10 @@ async function load(url, device) {
   }
 }
 
-const server = spawn(process.execPath, [join(here, '../../scripts/serve-site.mjs'), site, '0'],
-                     { stdio: ['ignore', 'pipe', 'inherit'] });
-try {
+// Serves dir on a free port of 127.0.0.1; resolves to the server and its address.
+async function serve(dir) {
+  const server = spawn(process.execPath, [join(here, '../../scripts/serve-site.mjs'), dir, '0'],
+                       { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
     let text = '';
     server.stdout.on('data', (chunk) => {
@@ -94,8 +99,13 @@ try {
     });
     server.on('exit', (code) => reject(new Error(`the server ended (${code})`)));
   });
+  return { server, url };
+}
+
+// Loads each page LOADS times on each device and prints the medians.
+async function measure(url, pagesToLoad) {
   for (const [deviceName, device] of Object.entries(devices))
-    for (const [pageName, path] of Object.entries(pages)) {
+    for (const [pageName, path] of Object.entries(pagesToLoad)) {
       const runs = [];
       for (let i = 0; i < loads; ++i) runs.push(await load(new URL(path, url).href, device));
       const times = runs.map((r) => r.ms).sort((a, b) => a - b);
@@ -113,6 +123,40 @@ try {
                   `(${times[0].toFixed(0)}-${times[times.length - 1].toFixed(0)}), ${bytes} bytes` +
                   phases);
     }
+}
+
+// The floor pages, in a folder of their own beside a copy of the demo's code (and its
+// compressed copy, so that it is sent as the demo's page gets it).
+const picture = `var context = document.getElementById('screen').getContext('2d', { alpha: false });
+    context.putImageData(new ImageData(800, 600), 0, 0);`;
+const floorPage = (head, body) => `<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><title>floor</title>${head}</head>
+<body><canvas id="screen" width="800" height="600"></canvas>
+<script>${body}</script></body></html>
+`;
+const floors = mkdtempSync(join(tmpdir(), 'tobrix-floor-'));
+try {
+  for (const name of ['tobrix.wasm', 'tobrix.wasm.gz'])
+    if (existsSync(join(site, name))) copyFileSync(join(site, name), join(floors, name));
+  mkdirSync(join(floors, 'blank'));
+  writeFileSync(join(floors, 'blank/index.html'), floorPage('', picture));
+  mkdirSync(join(floors, 'code'));
+  writeFileSync(join(floors, 'code/index.html'), floorPage(
+    "<script>var code = WebAssembly.compileStreaming(fetch('../tobrix.wasm'));</script>",
+    `code.then(function () {\n    ${picture}\n  });`));
+
+  const { server, url } = await serve(site);
+  try {
+    await measure(url, pages);
+  } finally {
+    server.kill();
+  }
+  const floor = await serve(floors);
+  try {
+    await measure(floor.url, { blank: 'blank/', code: 'code/' });
+  } finally {
+    floor.server.kill();
+  }
 } finally {
-  server.kill();
+  rmSync(floors, { recursive: true, force: true });
 }
