@@ -13,16 +13,10 @@
 set -u
 game=$1
 work=$2
+. "$(dirname "$0")/desktop_game.sh"
 if [ "${ORBFALL_IN_XVFB:-}" != 1 ]; then
-  for tool in xvfb-run xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "skipped: $tool is not installed (scripts/install-deps.sh installs it)"
-      exit 77
-    fi
-  done
   rm -rf "$work"
-  mkdir -p "$work"
-  ORBFALL_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24 -noreset" "$0" "$game" "$work"
+  run_in_xvfb xdotool
 fi
 
 recording=$work/session.tbxrec
@@ -32,22 +26,7 @@ export XDG_DATA_HOME="$work/data-home"
 TOBRIX_RECORD=$recording SDL_AUDIODRIVER=dummy "$game" --window --best-score "$work/best-score" \
   2>"$work/stderr" &
 pid=$!
-fail() {
-  echo "$1"
-  kill "$pid" 2>/dev/null
-  cat "$work/stderr"
-  exit 1
-}
-# Polls a command until it succeeds, for at most 60 seconds while the game runs.
-until_true() {
-  tries=0
-  until "$@" >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 600 ] || return 1
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-}
+poll_seconds=60
 size() { stat -c %s "$recording" 2>/dev/null || echo 0; }
 larger_than() { [ "$(size)" -gt "$1" ]; }
 # Waits until the recording has been written out $1 more times: at least 60 frames each.
@@ -60,8 +39,7 @@ frames_pass() {
   done
 }
 
-until_true xdotool search --onlyvisible --name '^Orbfall$' || fail "no window named Orbfall appeared"
-window=$(xdotool search --onlyvisible --name '^Orbfall$' | head -n 1)
+find_window
 xdotool windowfocus --sync "$window" || fail "xdotool could not focus the window"
 frames_pass 1 || fail "the game recorded no frames on the title screen"
 xdotool key space || fail "xdotool could not press Space"
@@ -74,15 +52,7 @@ xdotool keyup Right key Escape || fail "xdotool could not press Esc"
 # Paused, not quit: a run was under way.
 frames_pass 1 || fail "the first Esc ended the game: Space did not start a run"
 xdotool key Escape || fail "xdotool could not press Esc again"
-tries=0
-while kill -0 "$pid" 2>/dev/null; do
-  tries=$((tries + 1))
-  [ "$tries" -lt 300 ] || fail "Esc on the pause did not close the game"
-  sleep 0.1
-done
-wait "$pid"
-status=$?
-[ "$status" -eq 0 ] || fail "the game exited with $status"
+wait_for_exit "Esc on the pause did not close the game"
 
 # The replay has no display: it must not need one.
 verdict=$(env -u DISPLAY TOBRIX_REPLAY="$recording" "$game" 2>"$work/replay-stderr")
